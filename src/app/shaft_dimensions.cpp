@@ -1,0 +1,3 @@
+#include "shaft_dimensions.h"
+
+ShaftDimensions shaftDimensions;

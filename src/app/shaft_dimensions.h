@@ -1,0 +1,28 @@
+#pragma once
+
+// The dimensions of the shaft: the four entered values and what follows from them.
+// The entered thread size, pitch and turn count stay single precision, as read;
+// everything derived is double precision.
+struct ShaftDimensions {
+    // Entered, in the order they are asked for.
+    float threadSize;  // outer diameter of the threaded part
+    double restLength; // length of the plain part beyond the thread
+    float pitch;       // axial advance per turn
+    float turnCount;   // number of thread turns, fractions allowed
+
+    // Derived, in the order they are computed.
+    double clearance;
+    double angleStep; // radians between successive passes of a strip
+    double basicDepth;
+    double threadDepth;
+    double outerRadius; // crest radius
+    double rootRadius;
+    double flankOffset; // axial offset of a flank
+    double flatWidth;   // axial width of the crest and root flats
+    double doublePitch; // length of the run-out neck behind the thread
+    double chamferSize; // inset and depth of the chamfer at the start
+};
+
+// The one record of the running program. The camera fit reads the entered
+// values again on every resize.
+extern ShaftDimensions shaftDimensions;

@@ -1,0 +1,73 @@
+#include "scene.h"
+#include "shaft_dimensions.h"
+
+#include <GL/glu.h>
+#include <GL/glut.h>
+
+#include <cmath>
+
+GLuint shaftList;
+
+namespace {
+
+const GLfloat materialDiffuse[] = {0.7f, 0.7f, 0.7f, 1.0f};
+const GLfloat materialSpecular[] = {1.0f, 1.0f, 1.0f, 1.0f};
+const GLfloat materialShininess[] = {100.0f};
+
+constexpr double fieldOfView = 30.0; // degrees, vertical
+constexpr double nearPlane = 1.0;
+constexpr double farPlane = 100.0;
+constexpr float fitMargin = 1.5f; // thread length plus size fills 1/1.5 of a view unit
+
+// The scale that fits the thread into the view. A zero (or vanishing) sum would
+// give an infinite scale; the model is then shown unscaled.
+float fitScale() {
+    const ShaftDimensions& d = shaftDimensions;
+    const float scale = 1.0f / ((d.turnCount * d.pitch + d.threadSize) * fitMargin);
+    return std::isfinite(scale) ? scale : 1.0f;
+}
+
+} // namespace
+
+void initScene() {
+    glClearColor(0.0f, 0.0f, 1.0f, 0.0f);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, materialDiffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, materialSpecular);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SHININESS, materialShininess);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_AUTO_NORMAL);
+    glEnable(GL_NORMALIZE); // the strips' normals are not unit length
+
+    shaftList = glGenLists(1);
+    glNewList(shaftList, GL_COMPILE);
+    buildShaft();
+    glEndList();
+}
+
+void drawScene() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushMatrix();
+    glCallList(shaftList);
+    glPopMatrix();
+    glFlush(); // single-buffered: no swap
+}
+
+void reshapeView(int width, int height) {
+    const int viewHeight = height > 0 ? height : 1; // a collapsed window has no aspect
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fieldOfView, static_cast<double>(width) / viewHeight, nearPlane, farPlane);
+
+    // Rebuilt from identity: a resize discards whatever the keys did.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(-1.0, 1.0, -1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    const float scale = fitScale();
+    glScalef(scale, scale, scale);
+    const ShaftDimensions& d = shaftDimensions;
+    glTranslatef(0.0f, 0.0f, -d.turnCount * d.pitch * 0.5f);
+    glutPostRedisplay();
+}
