@@ -1,0 +1,120 @@
+#include "gl_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+bool glRecording = true;
+std::vector<GlCall> glCalls;
+std::size_t glVertexCount = 0;
+bool glAllFinite = true;
+
+void resetGlRecorder(bool record) {
+    glRecording = record;
+    glCalls.clear();
+    glVertexCount = 0;
+    glAllFinite = true;
+}
+
+namespace {
+
+void record(GlCallKind kind, GLenum mode, float x, float y, float z) {
+    if (!(std::isfinite(x) && std::isfinite(y) && std::isfinite(z))) {
+        glAllFinite = false;
+    }
+    if (glRecording) {
+        glCalls.push_back({kind, mode, {x, y, z}});
+    }
+}
+
+} // namespace
+
+extern "C" {
+void glBegin(GLenum mode) {
+    record(GlCallKind::Begin, mode, 0, 0, 0);
+}
+void glEnd() {
+    record(GlCallKind::End, 0, 0, 0, 0);
+}
+void glEdgeFlag(GLboolean flag) {
+    record(GlCallKind::EdgeFlag, flag, 0, 0, 0);
+}
+void glNormal3f(GLfloat x, GLfloat y, GLfloat z) {
+    record(GlCallKind::Normal, 0, x, y, z);
+}
+void glColor3f(GLfloat r, GLfloat g, GLfloat b) {
+    record(GlCallKind::Color, 0, r, g, b);
+}
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+    ++glVertexCount;
+    record(GlCallKind::Vertex, 0, x, y, z);
+}
+}
+
+namespace {
+
+// Reads "normal [colour] vertex" at position i; returns false on a break.
+bool readVertex(std::size_t& i, bool coloured, std::array<float, 3>& n, std::array<float, 3>& v) {
+    const std::array<float, 3> red{1.0f, 0.0f, 0.0f};
+    if (i >= glCalls.size() || glCalls[i].kind != GlCallKind::Normal) {
+        return false;
+    }
+    n = glCalls[i++].value;
+    if (coloured) {
+        if (i >= glCalls.size() || glCalls[i].kind != GlCallKind::Color ||
+            glCalls[i].value != red) {
+            return false;
+        }
+        ++i;
+    }
+    if (i >= glCalls.size() || glCalls[i].kind != GlCallKind::Vertex) {
+        return false;
+    }
+    v = glCalls[i++].value;
+    return true;
+}
+
+} // namespace
+
+std::vector<Strip> recordedStrips() {
+    std::vector<Strip> strips;
+    std::size_t i = 0;
+    auto fail = [&](const char* what) {
+        ADD_FAILURE() << what << " at call " << i << " (strip " << strips.size() << ")";
+        return std::vector<Strip>{};
+    };
+    while (i < glCalls.size()) {
+        if (glCalls[i].kind != GlCallKind::Begin || glCalls[i].mode != GL_QUAD_STRIP) {
+            return fail("expected glBegin(GL_QUAD_STRIP)");
+        }
+        ++i;
+        if (strips.empty()) {
+            if (i >= glCalls.size() || glCalls[i].kind != GlCallKind::EdgeFlag ||
+                glCalls[i].mode != GL_TRUE) {
+                return fail("expected glEdgeFlag(GL_TRUE) after the first glBegin");
+            }
+            ++i;
+        }
+        Strip strip;
+        // The strip's colouring is set by its first pass and must then hold.
+        strip.coloured = i + 1 < glCalls.size() && glCalls[i + 1].kind == GlCallKind::Color;
+        while (i < glCalls.size() && glCalls[i].kind != GlCallKind::End) {
+            Pass pass;
+            std::array<float, 3> nb;
+            if (!readVertex(i, strip.coloured, pass.n, pass.a) ||
+                !readVertex(i, strip.coloured, nb, pass.b)) {
+                return fail("broken pass");
+            }
+            if (nb != pass.n) {
+                return fail("different normals before A and B");
+            }
+            strip.passes.push_back(pass);
+        }
+        if (i >= glCalls.size()) {
+            return fail("strip left open");
+        }
+        ++i; // its glEnd
+        strips.push_back(strip);
+    }
+    return strips;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// A stand-in for the six GL entry points the mesh calls. Linked instead of the
+// GL library, it records every call with its single-precision arguments.
+
+#include <GL/gl.h>
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+enum class GlCallKind { Begin, End, EdgeFlag, Normal, Color, Vertex };
+
+struct GlCall {
+    GlCallKind kind;
+    GLenum mode;                 // glBegin's mode, glEdgeFlag's flag
+    std::array<float, 3> value;  // glNormal3f, glColor3f, glVertex3f
+};
+
+// When false, calls are only counted (for runs with millions of vertices).
+extern bool glRecording;
+extern std::vector<GlCall> glCalls;
+extern std::size_t glVertexCount;
+extern bool glAllFinite; // every argument so far was a finite number
+
+void resetGlRecorder(bool record = true);
+
+// One pass of a strip as it was emitted: the normal (the same before both
+// vertices) and the two vertices.
+struct Pass {
+    std::array<float, 3> n, a, b;
+};
+
+struct Strip {
+    std::vector<Pass> passes;
+    bool coloured = true; // a red colour call stood before every vertex
+};
+
+// Splits the recorded calls into strips, checking the frame: one glBegin of a
+// quad strip each, the edge flag right after the first, normal (colour) vertex
+// pairs with equal normals, and a glEnd closing each strip. Any break in that
+// pattern is reported as a test failure and yields no strips.
+std::vector<Strip> recordedStrips();
