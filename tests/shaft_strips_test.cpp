@@ -264,12 +264,12 @@ TEST(ShaftStrips, LongThreadEndsAtItsEndRuleFarBelowTheBound) {
     ASSERT_EQ(strips.size(), 10u);
     const std::size_t crestPasses = strips[0].passes.size();
     // About half a turn (31 passes) after the helix reaches 1000 at 1256 rad.
-    EXPECT_NEAR(double(crestPasses), 1000 / (5 / 6.28) * 10 + 2.5 / (5 / 6.28) * 10, 3);
+    EXPECT_EQ(crestPasses, 12593u);
     EXPECT_LT(crestPasses, passesBelow(0.0, 204 * 3.14 * 2));
     EXPECT_EQ(strips[0].passes.back().b[2], 1000.0f);
-    // The upper flank starts 70 passes earlier and ends one or two after the crest.
-    EXPECT_GE(strips[1].passes.size(), crestPasses + 70);
-    EXPECT_LE(strips[1].passes.size(), crestPasses + 71);
+    // The upper flank starts 70 passes earlier. This far out its running angle
+    // equals the crest's exactly, and an equal angle ends it: 70 more, not 71.
+    EXPECT_EQ(strips[1].passes.size(), crestPasses + 70);
     EXPECT_EQ(strips[4].passes.size(), passesBelow(0.0, 201 * 3.14 * 2));
 }
 
