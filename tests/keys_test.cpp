@@ -1,0 +1,131 @@
+#include "dimensions.h"
+#include "gl_context.h"
+#include "keys.h"
+#include "scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+class Keys : public testing::Test {
+  protected:
+    void SetUp() override {
+        shaftDimensions = dimensionsFor(20, 50, 5, 5);
+        reshapeView(500, 500);
+        pumpEvents();
+        fitted = currentMatrix(GL_MODELVIEW_MATRIX);
+    }
+
+    void press(const std::string& keys) {
+        for (char k : keys) {
+            handleKey(static_cast<unsigned char>(k), 10, 20);
+        }
+    }
+
+    Mat4 fitted;
+};
+
+void expectMatrixNear(const Mat4& got, const Mat4& want, const std::string& what) {
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(got[i], want[i], 1e-6) << what << " element " << i;
+    }
+}
+
+bool matricesDiffer(const Mat4& a, const Mat4& b) {
+    for (int i = 0; i < 16; ++i) {
+        if (std::fabs(a[i] - b[i]) > 1e-4) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct KeyCase {
+    char lower, upper;
+    Mat4 transform;
+};
+
+TEST_F(Keys, EachLetterMultipliesItsTransformInBothCases) {
+    const KeyCase cases[] = {
+        {'c', 'C', rotation(10, 1, 0, 0)}, {'v', 'V', rotation(10, 0, 1, 0)},
+        {'z', 'Z', rotation(10, 0, 0, 1)}, {'p', 'P', scaling(1.1)},
+        {'m', 'M', scaling(0.9)},          {'l', 'L', translation(1, 0, 0)},
+        {'j', 'J', translation(-1, 0, 0)}, {'u', 'U', translation(0, 1, 0)},
+        {'k', 'K', translation(0, -1, 0)}, {'h', 'H', translation(0, 0, 1)},
+        {'n', 'N', translation(0, 0, -1)},
+    };
+    for (const KeyCase& c : cases) {
+        for (char key : {c.lower, c.upper}) {
+            reshapeView(500, 500);
+            pumpEvents();
+            press(std::string(1, key));
+            expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), multiply(fitted, c.transform),
+                             std::string("key ") + key);
+            EXPECT_EQ(pumpEvents(), 1) << "key " << key << " asks for one redraw";
+            GLint mode = 0;
+            glGetIntegerv(GL_MATRIX_MODE, &mode);
+            EXPECT_EQ(mode, GL_MODELVIEW);
+        }
+    }
+}
+
+TEST_F(Keys, UnboundKeysChangeNothingAndAskForNoRedraw) {
+    for (unsigned char key : {'a', '1', ' ', 'x', 'q', '\r', '\x1b', '\x8a', '\xe8', '\0'}) {
+        handleKey(key, 0, 0);
+        expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), fitted, "key " + std::to_string(key));
+        EXPECT_EQ(pumpEvents(), 0) << "key " << int(key);
+    }
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    press("cvzpmljukhn");
+    GLfloat after[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, after);
+    EXPECT_TRUE(std::equal(projection, projection + 16, after)) << "a key changed the projection";
+}
+
+TEST_F(Keys, EnlargeThenShrinkLeavesNinetyNinePercent) {
+    press("PM");
+    expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), multiply(fitted, scaling(0.99)), "P M");
+}
+
+TEST_F(Keys, OppositeMovesCancel) {
+    for (const char* pair : {"LJ", "UK", "HN", "jl", "ku", "nh"}) {
+        reshapeView(500, 500);
+        press(pair);
+        expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), fitted, pair);
+    }
+}
+
+TEST_F(Keys, ThirtySixTurnsComeFullCircle) {
+    press(std::string(18, 'C'));
+    EXPECT_TRUE(matricesDiffer(currentMatrix(GL_MODELVIEW_MATRIX), fitted)) << "half way";
+    press(std::string(18, 'c'));
+    expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), fitted, "36 x C");
+}
+
+TEST_F(Keys, MovesFollowEarlierTurns) {
+    press("CU");
+    const Mat4 turnedThenMoved = currentMatrix(GL_MODELVIEW_MATRIX);
+    reshapeView(500, 500);
+    press("UC");
+    const Mat4 movedThenTurned = currentMatrix(GL_MODELVIEW_MATRIX);
+    EXPECT_TRUE(matricesDiffer(turnedThenMoved, movedThenTurned));
+    expectMatrixNear(turnedThenMoved,
+                     multiply(multiply(fitted, rotation(10, 1, 0, 0)), translation(0, 1, 0)),
+                     "C U");
+    expectMatrixNear(movedThenTurned,
+                     multiply(multiply(fitted, translation(0, 1, 0)), rotation(10, 1, 0, 0)),
+                     "U C");
+}
+
+TEST_F(Keys, ReshapeRestoresTheFittedPose) {
+    press("CCVZPPLUH");
+    EXPECT_TRUE(matricesDiffer(currentMatrix(GL_MODELVIEW_MATRIX), fitted));
+    reshapeView(500, 500);
+    expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), fitted, "after reshape");
+}
+
+} // namespace

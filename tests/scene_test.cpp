@@ -1,0 +1,201 @@
+#include "dimensions.h"
+#include "gl_context.h"
+#include "scene.h"
+
+#include <GL/glut.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void expectMatrixNear(const Mat4& got, const Mat4& want, double tolerance, const char* what) {
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(got[i], want[i], tolerance) << what << " element " << i;
+    }
+}
+
+bool allFinite(const Mat4& m) {
+    for (double v : m) {
+        if (!std::isfinite(v)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class Scene : public testing::Test {
+  protected:
+    void compile(const ShaftDimensions& d) {
+        shaftDimensions = d;
+        initScene();
+    }
+};
+
+TEST_F(Scene, InitSceneSetsTheFixedStateAndCompilesTheShaftOnce) {
+    buildShaftCalls = 0;
+    compile(dimensionsFor(20, 50, 5, 5));
+    EXPECT_EQ(buildShaftCalls, 1);
+    EXPECT_EQ(listModeDuringBuild, GL_COMPILE);
+    EXPECT_TRUE(glIsList(shaftList));
+    GLint listIndex = -1;
+    glGetIntegerv(GL_LIST_INDEX, &listIndex);
+    EXPECT_EQ(listIndex, 0) << "the shaft list was left open";
+
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(clear[0], 0.0f);
+    EXPECT_EQ(clear[1], 0.0f);
+    EXPECT_EQ(clear[2], 1.0f);
+    EXPECT_EQ(clear[3], 0.0f);
+    for (GLenum face : {GL_FRONT, GL_BACK}) {
+        GLfloat diffuse[4], specular[4], shininess;
+        glGetMaterialfv(face, GL_DIFFUSE, diffuse);
+        glGetMaterialfv(face, GL_SPECULAR, specular);
+        glGetMaterialfv(face, GL_SHININESS, &shininess);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(diffuse[i], 0.7f);
+            EXPECT_FLOAT_EQ(specular[i], 1.0f);
+        }
+        EXPECT_FLOAT_EQ(diffuse[3], 1.0f);
+        EXPECT_FLOAT_EQ(specular[3], 1.0f);
+        EXPECT_FLOAT_EQ(shininess, 100.0f);
+    }
+    for (GLenum cap : {GL_LIGHTING, GL_LIGHT0, GL_DEPTH_TEST, GL_AUTO_NORMAL, GL_NORMALIZE}) {
+        EXPECT_TRUE(glIsEnabled(cap)) << "capability " << cap;
+    }
+    for (GLenum cap : {GL_COLOR_MATERIAL, GL_CULL_FACE, GL_LIGHT1}) {
+        EXPECT_FALSE(glIsEnabled(cap)) << "capability " << cap;
+    }
+}
+
+struct WindowSize {
+    int width, height;
+};
+
+TEST_F(Scene, ReshapeBuildsTheFittedProjectionAndModelview) {
+    const ShaftDimensions entries[] = {dimensionsFor(20, 50, 5, 5), dimensionsFor(30, 0, 2, 12.5f),
+                                       dimensionsFor(8, 10, 1, -3)};
+    const WindowSize sizes[] = {{500, 500}, {500, 300}, {300, 500}};
+    for (const ShaftDimensions& d : entries) {
+        shaftDimensions = d;
+        for (const WindowSize& s : sizes) {
+            SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+            glMatrixMode(GL_PROJECTION); // reshape must set the mode itself
+            reshapeView(s.width, s.height);
+            GLint mode = 0, viewport[4];
+            glGetIntegerv(GL_MATRIX_MODE, &mode);
+            EXPECT_EQ(mode, GL_MODELVIEW);
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            EXPECT_EQ(viewport[2], s.width);
+            EXPECT_EQ(viewport[3], s.height);
+            expectMatrixNear(currentMatrix(GL_PROJECTION_MATRIX),
+                             fittedProjection(s.width, s.height), 1e-5, "projection");
+            expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), fittedModelview(d), 1e-6,
+                             "modelview");
+        }
+    }
+    shaftDimensions = dimensionsFor(20, 50, 5, 5);
+    reshapeView(500, 300);
+    EXPECT_NEAR(currentMatrix(GL_PROJECTION_MATRIX)[5] / currentMatrix(GL_PROJECTION_MATRIX)[0],
+                5.0 / 3.0, 1e-5)
+        << "aspect of a 500 x 300 window";
+    reshapeView(500, 500);
+}
+
+TEST_F(Scene, FitPutsTheMiddleOfTheThreadAtTheViewCentreAndTheThreadInside) {
+    const ShaftDimensions entries[] = {dimensionsFor(20, 50, 5, 5), dimensionsFor(30, 0, 2, 12.5f),
+                                       dimensionsFor(2, 1, 0.5f, 100), dimensionsFor(100, 0, 1, 1)};
+    for (const ShaftDimensions& d : entries) {
+        shaftDimensions = d;
+        reshapeView(500, 500);
+        const Mat4 p = currentMatrix(GL_PROJECTION_MATRIX), m = currentMatrix(GL_MODELVIEW_MATRIX);
+        const double threadLength = double(d.turnCount) * d.pitch, r = d.threadSize / 2.0;
+        const auto centre = project(p, m, 500, 500, {0, 0, threadLength / 2});
+        EXPECT_NEAR(centre[0], 250, 1e-3);
+        EXPECT_NEAR(centre[1], 250, 1e-3);
+        const Mat4 mv = m;
+        auto eye = [&](std::array<double, 3> q) {
+            return std::array<double, 3>{mv[0] * q[0] + mv[4] * q[1] + mv[8] * q[2] + mv[12],
+                                         mv[1] * q[0] + mv[5] * q[1] + mv[9] * q[2] + mv[13],
+                                         mv[2] * q[0] + mv[6] * q[1] + mv[10] * q[2] + mv[14]};
+        };
+        const auto c = eye({0, 0, threadLength / 2});
+        for (double z : {0.0, threadLength / 3, threadLength}) {
+            for (int k = 0; k < 16; ++k) {
+                const double a = k * M_PI / 8;
+                const std::array<double, 3> q{r * std::cos(a), r * std::sin(a), z};
+                const auto e = eye(q);
+                EXPECT_LE(std::hypot(e[0] - c[0], e[1] - c[1], e[2] - c[2]), 1.0 / 3 + 1e-6);
+                const auto w = project(p, m, 500, 500, q);
+                EXPECT_GT(w[0], 0);
+                EXPECT_LT(w[0], 500);
+                EXPECT_GT(w[1], 0);
+                EXPECT_LT(w[1], 500);
+            }
+        }
+    }
+}
+
+TEST_F(Scene, CollapsedWindowAndZeroFitSumGiveFiniteMatrices) {
+    shaftDimensions = dimensionsFor(20, 50, 5, 5);
+    reshapeView(500, 0);
+    EXPECT_TRUE(allFinite(currentMatrix(GL_PROJECTION_MATRIX)));
+    expectMatrixNear(currentMatrix(GL_PROJECTION_MATRIX), fittedProjection(500, 1), 1e-4,
+                     "a height of 0 taken as 1");
+
+    shaftDimensions = dimensionsFor(0, 50, 5, 0); // turnCount * pitch + threadSize = 0
+    reshapeView(500, 500);
+    const Mat4 m = currentMatrix(GL_MODELVIEW_MATRIX);
+    EXPECT_TRUE(allFinite(m));
+    expectMatrixNear(m, lookAt({-1, 1, -1}, {0, 0, 0}, {0, 1, 0}), 1e-6, "unscaled");
+    shaftDimensions = dimensionsFor(20, 50, 5, 5);
+    reshapeView(500, 500);
+}
+
+TEST_F(Scene, EveryReshapeAsksForARedraw) {
+    compile(dimensionsFor(20, 50, 5, 5));
+    pumpEvents();
+    ASSERT_EQ(pumpEvents(), 0) << "redraws without cause";
+    for (const WindowSize& s : {WindowSize{500, 500}, WindowSize{500, 300}, WindowSize{500, 500}}) {
+        reshapeView(s.width, s.height);
+        EXPECT_EQ(pumpEvents(), 1);
+    }
+}
+
+TEST_F(Scene, DrawShowsTheLitGreyShaftFittedOnBlue) {
+    const ShaftDimensions d = dimensionsFor(20, 0, 5, 5);
+    compile(d);
+    reshapeView(500, 500);
+    GLfloat before[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, before);
+    drawScene();
+    GLfloat after[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, after);
+    EXPECT_TRUE(std::equal(before, before + 16, after)) << "drawing changed the modelview";
+    const Picture picture = readPicture();
+    ASSERT_EQ(picture.width, 500);
+    ASSERT_EQ(picture.height, 500);
+    for (auto [x, y] : {std::pair{0, 0}, {499, 0}, {0, 499}, {499, 499}}) {
+        EXPECT_TRUE(isBackground(pixelAt(picture, x, y))) << x << "," << y;
+    }
+    EXPECT_TRUE(isGrey(pixelAt(picture, 250, 250)));
+    EXPECT_FALSE(isBackground(pixelAt(picture, 250, 250)));
+
+    const PictureSummary s = summarise(picture);
+    EXPECT_EQ(s.other, 0) << "pixels that are neither background nor grey";
+    EXPECT_GT(s.grey, 500 * 500 / 10);
+    EXPECT_GT(s.brightest - s.darkest, 80) << "the shaft looks unlit";
+    const PixelBox box = shaftOutlineBox(d, 500, 500);
+    ASSERT_GT(box.left, 0);
+    ASSERT_LT(box.right, 500);
+    EXPECT_NEAR(s.left, box.left, 3);
+    EXPECT_NEAR(s.right, box.right, 3);
+    EXPECT_NEAR(s.bottom, box.bottom, 3);
+    EXPECT_NEAR(s.top, box.top, 3);
+
+    drawScene();
+    EXPECT_EQ(readPicture().rgb, picture.rgb) << "a redraw without a resize changed the picture";
+}
+
+} // namespace

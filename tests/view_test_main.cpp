@@ -1,0 +1,78 @@
+// The view tests run in a real GL context: one GLUT window, made the way the
+// program makes it, with a display callback that counts redraws.
+
+#include "gl_context.h"
+#include "scene.h"
+#include "shaft_strips.h"
+
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+int buildShaftCalls = 0;
+GLint listModeDuringBuild = 0;
+int redrawCount = 0;
+
+// Stands in for the program's dialogue: the test has set the record already.
+void buildShaft() {
+    ++buildShaftCalls;
+    glGetIntegerv(GL_LIST_MODE, &listModeDuringBuild);
+    emitShaftStrips(shaftDimensions);
+}
+
+namespace {
+
+void countingDisplay() {
+    ++redrawCount;
+    drawScene();
+}
+
+} // namespace
+
+int pumpEvents() {
+    const int before = redrawCount;
+    for (int i = 0; i < 5; ++i) {
+        glutMainLoopEvent();
+    }
+    return redrawCount - before;
+}
+
+Picture readPicture() {
+    glFinish();
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    Picture p;
+    p.width = viewport[2];
+    p.height = viewport[3];
+    p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_FRONT);
+    glReadPixels(0, 0, p.width, p.height, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
+    return p;
+}
+
+Mat4 currentMatrix(GLenum which) {
+    GLfloat m[16];
+    glGetFloatv(which, m);
+    Mat4 d;
+    for (int i = 0; i < 16; ++i) {
+        d[i] = m[i];
+    }
+    return d;
+}
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS(); // listing needs no display
+    }
+    glutInitWindowSize(500, 500);
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_DEPTH);
+    glutCreateWindow("view test");
+    glutDisplayFunc(countingDisplay);
+    // Wait until the window is mapped and has been drawn once.
+    for (int i = 0; i < 200 && redrawCount == 0; ++i) {
+        glutMainLoopEvent();
+    }
+    return RUN_ALL_TESTS();
+}
