@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pixels.h"
+#include "picture.h"
 #include "projection.h"
 
 #include <GL/gl.h>

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the viewer. Without a display it
+# runs the viewer in a virtual X server, saves a picture of its window once it
+# is drawn and closes it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+
+install_missing_packages
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+cmake --build build -j "$(nproc)" --target navojna-gred window-shot
+
+if [ -n "${DISPLAY:-}" ]; then
+    exec build/navojna-gred "$@"
+fi
+
+start_virtual_display
+trap stop_virtual_display EXIT
+mkdir -p screenshots
+shot=screenshots/navojna-gred.png
+exec 3<&0 # the viewer answers the dialogue from this terminal
+build/navojna-gred "$@" <&3 &
+viewer=$!
+if build/window-shot "Navojna gred" screenshots/navojna-gred.ppm; then
+    pnmtopng screenshots/navojna-gred.ppm >"$shot" && rm screenshots/navojna-gred.ppm
+    wait "$viewer" || true
+    echo "No display: the window was drawn in a virtual X server; its picture is in $shot"
+else
+    kill "$viewer" 2>/dev/null || true
+    exit 1
+fi
