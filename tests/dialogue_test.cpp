@@ -1,4 +1,5 @@
 #include "dialogue.h"
+#include "transcript.h"
 
 #include <gtest/gtest.h>
 
@@ -43,32 +44,6 @@ DialogueRun runDialogue(const std::string& input) {
     run.unread = drain(in);
     fclose(in);
     return run;
-}
-
-const std::string greeting = "Dobrodosli v programu za 3D izris trapezne navojne gredi   \n"
-                             "Podaj naslednje podatke za izris gredi\n";
-const std::string prompts[] = {"Velikost trapeznega navoja =  \n",
-                               "Dolzina ostalega dela gredi =  \n", "Korak trapeznega navoja = \n",
-                               "\x8Atevilo ovojev = \n\n"};
-const std::string keyHelp = "Tipke za manipulacijo objekta \n\n"
-                            "(P) povecava \n"
-                            "(M) pomanjsava \n"
-                            "(C) rotacija okrog x osi \n"
-                            "(V) rotacija okrog y osi \n"
-                            "(L,J) translacija  v x osi \n"
-                            "(U,K) translacija  v y osi \n"
-                            "(H,N) translacija  v z osi \n";
-
-std::string report(const char* size, const char* height, const char* pitch, const char* turns,
-                   const char* total) {
-    return std::string("Izbral si: \n\n") + "Velikost trapeznega navoja je = " + size + "\n" +
-           "Visina trapeznega navoja h = " + height + "\n" + "Korak navoja je = " + pitch + "\n" +
-           "\x8Atevilo ovojev je = " + turns + "\n" + "Skupna dolzina gredi = " + total + "\n" +
-           "Prosta mera nadmera = 0.000000\n\n\n";
-}
-
-std::string transcript(const std::string& reportText) {
-    return greeting + prompts[0] + prompts[1] + prompts[2] + prompts[3] + reportText + keyHelp;
 }
 
 TEST(Dialogue, AnswersOnePerLinePrintTheExactTranscript) {

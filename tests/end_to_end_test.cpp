@@ -1,0 +1,258 @@
+// The real program in the test run's X server, driven from outside: answers
+// through its stdin, its window found by title, read, keyed, resized, closed.
+
+// GoogleTest before Xlib: Xlib's macros (None, Bool) clash with its names.
+#include <gtest/gtest.h>
+
+#include "dimensions.h"
+#include "projection.h"
+#include "transcript.h"
+#include "viewer_process.h"
+#include "xwindow.h"
+
+#include <chrono>
+#include <functional>
+
+namespace {
+
+const char* const title = "Navojna gred";
+constexpr int waitMs = 15000; // the longest any single step may take
+
+const std::string defaultsReport =
+    report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000");
+const std::string shortShaftReport =
+    report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000");
+
+class EndToEnd : public testing::Test {
+  protected:
+    void SetUp() override {
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr) << "no X display";
+        ASSERT_TRUE(noViewerWindow()) << "a viewer window is already open";
+    }
+
+    void TearDown() override {
+        stopViewer(viewer);
+        if (display) {
+            XCloseDisplay(display);
+        }
+    }
+
+    // A killed viewer's window goes once the X server has seen its client leave.
+    bool noViewerWindow() {
+        for (int waited = 0; waited < waitMs; waited += 20) {
+            if (findWindowByTitle(display, title) == 0) {
+                return true;
+            }
+            sleepMs(20);
+        }
+        return false;
+    }
+
+    // Starts the viewer (ending any earlier one) and waits for its window.
+    bool start(const std::vector<std::string>& args = {}) {
+        stopViewer(viewer);
+        if (!noViewerWindow()) {
+            ADD_FAILURE() << "an earlier viewer window is still open";
+            return false;
+        }
+        viewer = startViewer(args);
+        window = waitForWindow(display, title, waitMs);
+        if (window == 0) {
+            ADD_FAILURE() << "the window did not appear";
+            return false;
+        }
+        moveIntoView(display, window);
+        return true;
+    }
+
+    // Waits for the first finished picture: its corner shows the background.
+    bool waitUntilDrawn() {
+        first = waitForPicture([](const Picture& p) { return isBackground(pixelAt(p, 0, 0)); });
+        if (first.width == 0) {
+            ADD_FAILURE() << "the window was not drawn";
+            return false;
+        }
+        return true;
+    }
+
+    // Starts the viewer, answers the dialogue at once and waits for its picture.
+    bool startAnswered(const std::string& answers, const std::vector<std::string>& args = {}) {
+        if (!start(args)) {
+            return false;
+        }
+        writeInput(viewer, answers);
+        return waitUntilDrawn();
+    }
+
+    // Polls the window until two grabs in a row agree and satisfy the test.
+    Picture waitForPicture(const std::function<bool(const Picture&)>& test) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        Picture last;
+        while (std::chrono::steady_clock::now() < deadline) {
+            Picture p = grabWindow(display, window);
+            if (p.width > 0 && p.rgb == last.rgb && p.width == last.width && test(p)) {
+                return p;
+            }
+            last = std::move(p);
+            sleepMs(50);
+        }
+        return {};
+    }
+
+    // The picture once nothing changes for a while, for checks that nothing happened.
+    Picture settledPicture() {
+        sleepMs(400);
+        return waitForPicture([](const Picture&) { return true; });
+    }
+
+    int closeAndWait() {
+        requestClose(display, window);
+        return waitForExit(viewer, waitMs);
+    }
+
+    Display* display = nullptr;
+    ViewerProcess viewer;
+    Window window = 0;
+    Picture first;
+};
+
+struct DialogueStep {
+    std::string waitFor; // what stdout must end with before the answer is given
+    std::string answer;
+};
+
+struct DialogueCase {
+    const char* name;
+    std::vector<DialogueStep> steps;
+    bool closeInputAfter;
+    std::string expected;
+};
+
+TEST_F(EndToEnd, DialogueOverAPipePromptsBeforeEachReadAndPrintsExactBytes) {
+    const std::string firstPrompt = greeting + prompts[0];
+    const DialogueCase cases[] = {
+        {"one answer per line",
+         {{firstPrompt, "20\n"}, {prompts[1], "50\n"}, {prompts[2], "5\n"}, {prompts[3], "5\n"}},
+         false,
+         transcript(defaultsReport)},
+        {"all on one line",
+         {{firstPrompt, "20.3 12.5 4 3.5\n"}},
+         false,
+         transcript(report("20.299999", "4.000000", "4.000000", "3.500000", "26.500000"))},
+        {"text at the first prompt", {{firstPrompt, "abc\n"}}, false, transcript(shortShaftReport)},
+        {"end of input at once", {}, true, transcript(shortShaftReport)},
+        {"an empty line before an answer",
+         {{firstPrompt, "\n"}, {firstPrompt, "20\n"}, {prompts[1], "\n\n50\n"}, {prompts[2], "5 5\n"}},
+         false,
+         transcript(defaultsReport)},
+    };
+    for (const DialogueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(start());
+        for (const DialogueStep& step : c.steps) {
+            ASSERT_TRUE(waitForOutputEnding(viewer, step.waitFor, waitMs))
+                << "prompt not shown; printed so far: " << viewer.printed;
+            // The viewer waits here: nothing more appears until the answer comes.
+            const std::string before = viewer.printed;
+            readOutput(viewer, 300);
+            ASSERT_EQ(viewer.printed, before) << "printed without waiting for an answer";
+            writeInput(viewer, step.answer);
+        }
+        if (c.closeInputAfter) {
+            closeInput(viewer);
+        }
+        ASSERT_TRUE(waitUntilDrawn());
+        EXPECT_EQ(closeAndWait(), 0);
+        EXPECT_EQ(viewer.printed, c.expected);
+        EXPECT_EQ(viewer.complained, "");
+        ASSERT_EQ(waitForWindow(display, title, 0), 0u) << "the window outlived its process";
+    }
+}
+
+TEST_F(EndToEnd, NothingIsDrawnBeforeTheDialogueIsAnswered) {
+    ASSERT_TRUE(start()) << "the window is created before the dialogue";
+    ASSERT_TRUE(waitForOutputEnding(viewer, greeting + prompts[0], waitMs));
+    sleepMs(500);
+    const Picture waiting = grabWindow(display, window);
+    for (int i = 0; i < waiting.width * waiting.height; i += 97) {
+        ASSERT_FALSE(isBackground(pixelAt(waiting, i % waiting.width, i / waiting.width)))
+            << "drawn while the dialogue waits";
+    }
+    writeInput(viewer, "20 50 5 5\n");
+    EXPECT_TRUE(waitUntilDrawn());
+}
+
+struct GeometryCase {
+    std::vector<std::string> args;
+    int width, height;
+};
+
+TEST_F(EndToEnd, WindowIs500By500UnlessGlutGeometryIsGiven) {
+    const GeometryCase cases[] = {{{}, 500, 500}, {{"-geometry", "300x200"}, 300, 200}};
+    for (const GeometryCase& c : cases) {
+        ASSERT_TRUE(startAnswered("20 50 5 5\n", c.args));
+        int width = 0, height = 0;
+        windowSize(display, window, width, height);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(first.width, c.width);
+        EXPECT_EQ(closeAndWait(), 0);
+        EXPECT_EQ(viewer.printed, transcript(defaultsReport)) << "GLUT's options are not ours";
+    }
+}
+
+TEST_F(EndToEnd, PictureIsTheLitGreyShaftFittedOnBlue) {
+    ASSERT_TRUE(startAnswered("20 0 5 5\n"));
+    for (auto [x, y] : {std::pair{0, 0}, {499, 0}, {0, 499}, {499, 499}}) {
+        const Rgb c = pixelAt(first, x, y);
+        EXPECT_TRUE(isBackground(c)) << x << "," << y << ": " << c.r << " " << c.g << " " << c.b;
+    }
+    EXPECT_TRUE(isGrey(pixelAt(first, 250, 250)));
+    EXPECT_FALSE(isBackground(pixelAt(first, 250, 250)));
+    const PictureSummary s = summarise(first);
+    EXPECT_EQ(s.other, 0);
+    EXPECT_GT(s.brightest - s.darkest, 80) << "unlit";
+    const PixelBox box = shaftOutlineBox(dimensionsFor(20, 0, 5, 5), 500, 500);
+    EXPECT_NEAR(s.left, box.left, 3);
+    EXPECT_NEAR(s.right, box.right, 3);
+    EXPECT_NEAR(s.bottom, box.bottom, 3);
+    EXPECT_NEAR(s.top, box.top, 3);
+    EXPECT_EQ(closeAndWait(), 0);
+}
+
+TEST_F(EndToEnd, KeysChangeThePictureAndAResizeRefitsIt) {
+    ASSERT_TRUE(startAnswered("20 50 5 5\n"));
+    pressKey(display, window, "a");
+    dragPointer(display, window, 100, 100, 300, 350);
+    dragPointer(display, window, 250, 250, 250, 250);
+    EXPECT_EQ(settledPicture().rgb, first.rgb) << "an unbound key or the mouse changed it";
+
+    pressKey(display, window, "c");
+    const Picture turned =
+        waitForPicture([&](const Picture& p) { return p.rgb != first.rgb; });
+    ASSERT_GT(turned.width, 0) << "C did not change the picture";
+    pressKey(display, window, "P");
+    EXPECT_GT(waitForPicture([&](const Picture& p) { return p.rgb != turned.rgb; }).width, 0)
+        << "P did not change the picture";
+
+    resizeWindow(display, window, 400, 300);
+    const Picture small = waitForPicture([](const Picture& p) {
+        return p.width == 400 && p.height == 300 && isBackground(pixelAt(p, 0, 0));
+    });
+    ASSERT_GT(small.width, 0);
+    EXPECT_TRUE(isGrey(pixelAt(small, 200, 150))) << "the middle of the thread is at the centre";
+    resizeWindow(display, window, 500, 500);
+    const Picture back = waitForPicture([&](const Picture& p) { return p.rgb == first.rgb; });
+    EXPECT_GT(back.width, 0) << "resizing back did not bring the fitted picture back";
+
+    for (const char* key : {"Escape", "q", "x", "Return", "space", "F1", "Left"}) {
+        pressKey(display, window, key);
+    }
+    sleepMs(300);
+    EXPECT_TRUE(isRunning(viewer)) << "a key ended the program";
+    EXPECT_EQ(closeAndWait(), 0);
+    EXPECT_EQ(viewer.printed, transcript(defaultsReport));
+}
+
+} // namespace

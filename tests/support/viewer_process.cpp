@@ -1,0 +1,137 @@
+#include "viewer_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#ifndef NAVOJNA_BINARY
+#error "NAVOJNA_BINARY must name the program under test"
+#endif
+
+ViewerProcess startViewer(const std::vector<std::string>& arguments) {
+    signal(SIGPIPE, SIG_IGN); // a viewer that ends early must not kill the test
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
+        return {};
+    }
+    ViewerProcess viewer;
+    viewer.pid = fork();
+    if (viewer.pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+            close(fd);
+        }
+        std::vector<char*> argv{const_cast<char*>(NAVOJNA_BINARY)};
+        for (const std::string& a : arguments) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(NAVOJNA_BINARY, argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    viewer.input = in[1];
+    viewer.output = out[0];
+    viewer.errors = err[0];
+    fcntl(viewer.output, F_SETFL, O_NONBLOCK);
+    fcntl(viewer.errors, F_SETFL, O_NONBLOCK);
+    return viewer;
+}
+
+void writeInput(ViewerProcess& viewer, const std::string& bytes) {
+    std::size_t done = 0;
+    while (viewer.input >= 0 && done < bytes.size()) {
+        const ssize_t n = write(viewer.input, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void closeInput(ViewerProcess& viewer) {
+    if (viewer.input >= 0) {
+        close(viewer.input);
+        viewer.input = -1;
+    }
+}
+
+namespace {
+
+void drain(int fd, std::string& into) {
+    char buf[4096];
+    for (ssize_t n; fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0;) {
+        into.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+} // namespace
+
+void readOutput(ViewerProcess& viewer, int timeoutMs) {
+    pollfd fds[2] = {{viewer.output, POLLIN, 0}, {viewer.errors, POLLIN, 0}};
+    poll(fds, 2, timeoutMs);
+    drain(viewer.output, viewer.printed);
+    drain(viewer.errors, viewer.complained);
+}
+
+bool waitForOutputEnding(ViewerProcess& viewer, const std::string& text, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        readOutput(viewer, 20);
+        const std::string& p = viewer.printed;
+        if (p.size() >= text.size() && p.compare(p.size() - text.size(), text.size(), text) == 0) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+    }
+}
+
+bool isRunning(ViewerProcess& viewer) {
+    return viewer.pid > 0 && waitpid(viewer.pid, nullptr, WNOHANG) == 0;
+}
+
+int waitForExit(ViewerProcess& viewer, int timeoutMs) {
+    if (viewer.pid <= 0) {
+        return -1;
+    }
+    int status = 0;
+    for (int waited = 0;; waited += 20) {
+        readOutput(viewer, 0);
+        const pid_t done = waitpid(viewer.pid, &status, WNOHANG);
+        if (done == viewer.pid) {
+            break;
+        }
+        if (waited >= timeoutMs) {
+            kill(viewer.pid, SIGKILL);
+            waitpid(viewer.pid, &status, 0);
+            viewer.pid = -1;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    viewer.pid = -1;
+    readOutput(viewer, 0);
+    closeInput(viewer);
+    close(viewer.output);
+    close(viewer.errors);
+    viewer.output = viewer.errors = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void stopViewer(ViewerProcess& viewer) {
+    if (viewer.pid > 0) {
+        kill(viewer.pid, SIGKILL);
+        waitForExit(viewer, 5000);
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// The real program as a child process: its stdin and stdout are pipes held by
+// the test, its stderr is kept too.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct ViewerProcess {
+    pid_t pid = -1;
+    int input = -1;  // the viewer's stdin; -1 once closed
+    int output = -1; // the viewer's stdout
+    int errors = -1; // the viewer's stderr
+    std::string printed;
+    std::string complained;
+};
+
+ViewerProcess startViewer(const std::vector<std::string>& arguments = {});
+
+void writeInput(ViewerProcess& viewer, const std::string& bytes);
+void closeInput(ViewerProcess& viewer);
+
+// Reads what the viewer has printed so far, waiting at most timeoutMs for more.
+void readOutput(ViewerProcess& viewer, int timeoutMs);
+
+// Waits until everything printed so far ends with text; false on timeout.
+bool waitForOutputEnding(ViewerProcess& viewer, const std::string& text, int timeoutMs);
+
+bool isRunning(ViewerProcess& viewer);
+
+// Waits for the viewer to end and reads the rest of its output. Returns its
+// exit status, or -1 when it had to be killed (timeout) or died of a signal.
+int waitForExit(ViewerProcess& viewer, int timeoutMs);
+
+// Kills the viewer if it still runs; always safe to call.
+void stopViewer(ViewerProcess& viewer);
