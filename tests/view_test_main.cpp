@@ -8,6 +8,9 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <unistd.h>
+
 int buildShaftCalls = 0;
 GLint listModeDuringBuild = 0;
 int redrawCount = 0;
@@ -70,9 +73,15 @@ int main(int argc, char** argv) {
     glutInitDisplayMode(GLUT_DEPTH);
     glutCreateWindow("view test");
     glutDisplayFunc(countingDisplay);
-    // Wait until the window is mapped and has been drawn once.
-    for (int i = 0; i < 200 && redrawCount == 0; ++i) {
+    // Wait (up to 10 s) until the window is mapped and has been drawn once:
+    // GLUT defers redraws of a window that is not yet visible.
+    for (int i = 0; i < 1000 && redrawCount == 0; ++i) {
         glutMainLoopEvent();
+        usleep(10000);
+    }
+    if (redrawCount == 0) {
+        fprintf(stderr, "the test window was never drawn\n");
+        return 1;
     }
     return RUN_ALL_TESTS();
 }
