@@ -155,3 +155,78 @@ TEST(Dialogue, EachPromptIsFlushedBeforeItsRead) {
 }
 
 } // namespace
+
+namespace {
+
+struct HostileCase {
+    const char* name;
+    std::string input;
+    float threadSize;
+    double restLength;
+    float pitch, turnCount;
+    int notes; // refused answers, one note each
+};
+
+std::string digits(std::size_t n) {
+    return "1" + std::string(n - 1, '0');
+}
+
+// Answers the formatted read takes but that would hang the mesh, exhaust memory
+// or leave single precision are refused; the rest of the input goes on.
+TEST(Dialogue, RefusesAnswersOutsideTheAcceptedRanges) {
+    const HostileCase cases[] = {
+        {"inf thread size", "inf 50 7 3\n", 20, 50, 7, 3, 1},
+        {"-inf rest length", "20 -inf 7 3\n", 20, 0, 7, 3, 1},
+        {"nan pitch", "20 50 nan 3\n", 20, 50, 5, 3, 1},
+        {"NAN and INFINITY spelt out", "NAN INFINITY -Infinity nan(123)\n", 20, 0, 5, 5, 4},
+        {"inf turns would never end", "20 50 7 inf\n", 20, 50, 7, 5, 1},
+        {"1e30 thread size", "1e30 50 7 3\n", 20, 50, 7, 3, 1},
+        {"1e39 overflows single precision", "20 50 1e39 3\n", 20, 50, 5, 3, 1},
+        {"a million turns", "20 50 5 1e6\n", 20, 50, 5, 5, 1},
+        {"just over the turn limit", "20 50 5 10000.01\n", 20, 50, 5, 5, 1},
+        {"at the turn limits", "20 50 5 -10000\n", 20, 50, 5, -10000, 0},
+        {"the turn limit itself", "20 50 5 10000\n", 20, 50, 5, 10000, 0},
+        {"rest length 1e300", "20 1e300 5 5\n", 20, 0, 5, 5, 1},
+        {"lengths at their limit", "1e9 -1e9 1e9 1\n", 1e9f, -1e9, 1e9f, 1, 0},
+        {"lengths just over", "1.0001e9 1000000000.5 -1.0001e9 1\n", 20, 0, 5, 1, 3},
+        {"pitch times turns beyond single precision", "20 50 1e30 1e10\n", 20, 50, 5, 5, 2},
+        {"a 400 digit number", digits(400) + " 50 5 5\n", 20, 50, 5, 5, 1},
+        {"400 digits for the rest length", "20 " + digits(400) + " 5 5\n", 20, 0, 5, 5, 1},
+        {"a very long fraction is fine", "0." + std::string(5000, '3') + " 50 5 5\n",
+         0.333333343f, 50, 5, 5, 0},
+        {"binary bytes", std::string("\x01\xff\x00\x8a 20 50 5 5", 14), 20, 0, 5, 5, 0},
+        {"tiny values are finite and kept", "1e-40 1e-300 1e-45 -0\n", 1e-40f, 1e-300, 1e-45f,
+         -0.0f, 0},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DialogueRun run = runDialogue(c.input);
+        EXPECT_EQ(run.dims.threadSize, c.threadSize);
+        EXPECT_EQ(run.dims.restLength, c.restLength);
+        EXPECT_EQ(run.dims.pitch, c.pitch);
+        EXPECT_EQ(run.dims.turnCount, c.turnCount);
+        int notes = 0;
+        for (char ch : run.err) {
+            notes += ch == '\n';
+        }
+        EXPECT_EQ(notes, c.notes) << run.err;
+        // Stdout keeps its exact form with the values in force.
+        char total[64];
+        snprintf(total, sizeof total, "%f", double(c.turnCount) * c.pitch + c.restLength);
+        const std::string totalLine = std::string("Skupna dolzina gredi = ") + total + "\n";
+        EXPECT_NE(run.out.find(totalLine), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.rfind(greeting, 0), 0u);
+        EXPECT_EQ(run.out.size() - run.out.rfind(keyHelp), keyHelp.size());
+    }
+}
+
+TEST(Dialogue, RefusalNoteNamesTheValueAndWhatStaysInForce) {
+    const DialogueRun run = runDialogue("20 50 5 inf\n");
+    EXPECT_EQ(run.err, "Vrednost za \"Stevilo ovojev\" ni sprejeta (dovoljeno od -10000 do 10000), "
+                       "velja 5.000000\n");
+    EXPECT_EQ(runDialogue("1e30\n").err,
+              "Vrednost za \"Velikost trapeznega navoja\" ni sprejeta (dovoljeno od -1000000000 do "
+              "1000000000), velja 20.000000\n");
+}
+
+} // namespace

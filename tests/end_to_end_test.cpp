@@ -6,6 +6,7 @@
 
 #include "dimensions.h"
 #include "projection.h"
+#include "random_answers.h"
 #include "transcript.h"
 #include "viewer_process.h"
 #include "xwindow.h"
@@ -253,6 +254,24 @@ TEST_F(EndToEnd, KeysChangeThePictureAndAResizeRefitsIt) {
     EXPECT_TRUE(isRunning(viewer)) << "a key ended the program";
     EXPECT_EQ(closeAndWait(), 0);
     EXPECT_EQ(viewer.printed, transcript(defaultsReport));
+}
+
+// Whatever arrives on stdin, the program shows its window and ends cleanly.
+TEST_F(EndToEnd, RandomInputNeverHangsOrCrashesTheProgram) {
+    std::mt19937 random(1812);
+    const std::string opening = greeting + prompts[0] + prompts[1] + prompts[2] + prompts[3];
+    for (int i = 0; i < 8; ++i) {
+        const std::string input = randomAnswers(random) + randomAnswers(random);
+        SCOPED_TRACE("input: " + input);
+        ASSERT_TRUE(start());
+        writeInput(viewer, input);
+        closeInput(viewer);
+        ASSERT_TRUE(waitUntilDrawn());
+        EXPECT_EQ(closeAndWait(), 0);
+        EXPECT_EQ(viewer.printed.rfind(opening, 0), 0u);
+        ASSERT_GE(viewer.printed.size(), keyHelp.size());
+        EXPECT_EQ(viewer.printed.substr(viewer.printed.size() - keyHelp.size()), keyHelp);
+    }
 }
 
 } // namespace
