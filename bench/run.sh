@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release) and prints every figure of the README's
+# Performance section: mesh building and frame cost against their floors
+# (Google Benchmark), and whole-process time and memory against a minimal GLUT
+# program, each the median of five runs. Not part of the tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+
+install_missing_packages
+build build-bench -DCMAKE_BUILD_TYPE=Release -DNAVOJNA_BENCH=ON >/dev/null
+if [ -z "${DISPLAY:-}" ]; then
+    start_virtual_display
+    trap stop_virtual_display EXIT
+fi
+export LIBGL_ALWAYS_SOFTWARE=1
+
+echo "$(date -u +%F), $(nproc) cores, $(uname -m)"
+echo
+build-bench/bench/mesh_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    2>/dev/null | grep -E '^Benchmark|_median'
+
+# median of five runs of: first-frame ANSWERS PROGRAM -> "seconds kib"
+median_run() {
+    for _ in 1 2 3 4 5; do build-bench/bench/first-frame "$@"; done |
+        sort -n | sed -n 3p
+}
+
+echo
+echo "| program | answers | last answer to first frame (s) | peak memory (MiB) |"
+echo "|---|---|---|---|"
+read -r fs fk < <(median_run "20 50 5 5" build-bench/bench/empty_frame)
+printf '| minimal GLUT program (floor) | - | %s | %d |\n' "$fs" $((fk / 1024))
+for turns in 5 10 100 1000 5000 10000; do
+    read -r s k < <(median_run "20 50 5 $turns" build-bench/navojna-gred)
+    printf '| navojna-gred | 20 50 5 %s | %s | %d |\n' "$turns" "$s" $((k / 1024))
+done
