@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
     while (seconds < 0) {
         const Picture p = grabWindow(display, window);
         if (p.width > 0 && isBackground(pixelAt(p, 0, 0))) {
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
     }
     requestClose(display, window);

@@ -48,8 +48,8 @@ DialogueRun runDialogue(const std::string& input) {
 
 TEST(Dialogue, AnswersOnePerLinePrintTheExactTranscript) {
     const DialogueRun run = runDialogue("20\n50\n5\n5\n");
-    EXPECT_EQ(run.out, transcript(report("20.000000", "5.000000", "5.000000", "5.000000",
-                                         "75.000000")));
+    EXPECT_EQ(run.out,
+              transcript(report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000")));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.unread, "\n");
 }
@@ -91,8 +91,8 @@ TEST(Dialogue, ReportShowsTheValuesInForce) {
          report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"), "abc\n20\n"},
         {"text later keeps the answers before it", "30 12 x 4\n",
          report("30.000000", "5.000000", "5.000000", "5.000000", "37.000000"), "x 4\n"},
-        {"end of input at once", "", report("20.000000", "5.000000", "5.000000", "5.000000",
-                                            "25.000000"), ""},
+        {"end of input at once", "",
+         report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"), ""},
         {"end of input after one answer", "24",
          report("24.000000", "5.000000", "5.000000", "5.000000", "25.000000"), ""},
         {"empty lines and blanks are skipped", "\n\n  20\n\n\t50\n \n5\n\n5",
@@ -192,8 +192,8 @@ TEST(Dialogue, RefusesAnswersOutsideTheAcceptedRanges) {
         {"pitch times turns beyond single precision", "20 50 1e30 1e10\n", 20, 50, 5, 5, 2},
         {"a 400 digit number", digits(400) + " 50 5 5\n", 20, 50, 5, 5, 1},
         {"400 digits for the rest length", "20 " + digits(400) + " 5 5\n", 20, 0, 5, 5, 1},
-        {"a very long fraction is fine", "0." + std::string(5000, '3') + " 50 5 5\n",
-         0.333333343f, 50, 5, 5, 0},
+        {"a very long fraction is fine", "0." + std::string(5000, '3') + " 50 5 5\n", 0.333333343f,
+         50, 5, 5, 0},
         {"binary bytes", std::string("\x01\xff\x00\x8a 20 50 5 5", 14), 20, 0, 5, 5, 0},
         {"tiny values are finite and kept", "1e-40 1e-300 1e-45 -0\n", 1e-40f, 1e-300, 1e-45f,
          -0.0f, 0},

@@ -144,7 +144,10 @@ TEST_F(EndToEnd, DialogueOverAPipePromptsBeforeEachReadAndPrintsExactBytes) {
         {"text at the first prompt", {{firstPrompt, "abc\n"}}, false, transcript(shortShaftReport)},
         {"end of input at once", {}, true, transcript(shortShaftReport)},
         {"an empty line before an answer",
-         {{firstPrompt, "\n"}, {firstPrompt, "20\n"}, {prompts[1], "\n\n50\n"}, {prompts[2], "5 5\n"}},
+         {{firstPrompt, "\n"},
+          {firstPrompt, "20\n"},
+          {prompts[1], "\n\n50\n"},
+          {prompts[2], "5 5\n"}},
          false,
          transcript(defaultsReport)},
     };
@@ -230,8 +233,7 @@ TEST_F(EndToEnd, KeysChangeThePictureAndAResizeRefitsIt) {
     EXPECT_EQ(settledPicture().rgb, first.rgb) << "an unbound key or the mouse changed it";
 
     pressKey(display, window, "c");
-    const Picture turned =
-        waitForPicture([&](const Picture& p) { return p.rgb != first.rgb; });
+    const Picture turned = waitForPicture([&](const Picture& p) { return p.rgb != first.rgb; });
     ASSERT_GT(turned.width, 0) << "C did not change the picture";
     pressKey(display, window, "P");
     EXPECT_GT(waitForPicture([&](const Picture& p) { return p.rgb != turned.rgb; }).width, 0)

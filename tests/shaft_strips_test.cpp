@@ -84,8 +84,8 @@ TEST(ShaftStrips, PassCounts) {
 
 TEST(ShaftStrips, EndStripsKeepTheirPassCountsWhateverTheEntries) {
     const ShaftDimensions entries[] = {
-        dimensionsFor(20, 50, 5, 5),     dimensionsFor(3, 0, 0, 0),
-        dimensionsFor(40, -30, 0.5f, 12), dimensionsFor(-8, 1e6, -3, -2),
+        dimensionsFor(20, 50, 5, 5),       dimensionsFor(3, 0, 0, 0),
+        dimensionsFor(40, -30, 0.5f, 12),  dimensionsFor(-8, 1e6, -3, -2),
         dimensionsFor(1e9f, 1e9, 1e9f, 1),
     };
     const std::vector<std::size_t> endStrips{189, 189, 95, 95, 95};

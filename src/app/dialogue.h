@@ -7,8 +7,8 @@
 // Accepted answers. Anything outside these bounds, or not finite, is refused and
 // the field keeps its default: the bounds keep the mesh within a few million
 // vertices and every coordinate finite in single precision.
-constexpr double maxLength = 1e9;     // thread size, rest length and pitch, either sign
-constexpr double maxTurnCount = 1e4;  // turn count, either sign
+constexpr double maxLength = 1e9;    // thread size, rest length and pitch, either sign
+constexpr double maxTurnCount = 1e4; // turn count, either sign
 
 // Greets the user, asks for the four values, fills every field of dims and prints
 // the report and the key help. Refused answers get a short note on err.

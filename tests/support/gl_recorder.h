@@ -13,8 +13,8 @@ enum class GlCallKind { Begin, End, EdgeFlag, Normal, Color, Vertex };
 
 struct GlCall {
     GlCallKind kind;
-    GLenum mode;                 // glBegin's mode, glEdgeFlag's flag
-    std::array<float, 3> value;  // glNormal3f, glColor3f, glVertex3f
+    GLenum mode;                // glBegin's mode, glEdgeFlag's flag
+    std::array<float, 3> value; // glNormal3f, glColor3f, glVertex3f
 };
 
 // When false, calls are only counted (for runs with millions of vertices).

@@ -126,8 +126,8 @@ struct PixelBox {
 inline PixelBox shaftOutlineBox(const ShaftDimensions& d, int width, int height) {
     const double threadLength = double(d.turnCount) * d.pitch;
     const double restRadius = 2 * d.outerRadius - d.rootRadius;
-    const double shaftEnd = threadLength + d.doublePitch + 2 * (d.outerRadius - d.rootRadius) +
-                            d.restLength;
+    const double shaftEnd =
+        threadLength + d.doublePitch + 2 * (d.outerRadius - d.rootRadius) + d.restLength;
     struct Ring {
         double z, radius;
     } rings[] = {{-d.chamferSize, d.outerRadius - d.chamferSize},

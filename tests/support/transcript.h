@@ -5,21 +5,21 @@
 #include <string>
 
 inline const std::string greeting = "Dobrodosli v programu za 3D izris trapezne navojne gredi   \n"
-                             "Podaj naslednje podatke za izris gredi\n";
+                                    "Podaj naslednje podatke za izris gredi\n";
 inline const std::string prompts[] = {"Velikost trapeznega navoja =  \n",
-                               "Dolzina ostalega dela gredi =  \n", "Korak trapeznega navoja = \n",
-                               "\x8Atevilo ovojev = \n\n"};
+                                      "Dolzina ostalega dela gredi =  \n",
+                                      "Korak trapeznega navoja = \n", "\x8Atevilo ovojev = \n\n"};
 inline const std::string keyHelp = "Tipke za manipulacijo objekta \n\n"
-                            "(P) povecava \n"
-                            "(M) pomanjsava \n"
-                            "(C) rotacija okrog x osi \n"
-                            "(V) rotacija okrog y osi \n"
-                            "(L,J) translacija  v x osi \n"
-                            "(U,K) translacija  v y osi \n"
-                            "(H,N) translacija  v z osi \n";
+                                   "(P) povecava \n"
+                                   "(M) pomanjsava \n"
+                                   "(C) rotacija okrog x osi \n"
+                                   "(V) rotacija okrog y osi \n"
+                                   "(L,J) translacija  v x osi \n"
+                                   "(U,K) translacija  v y osi \n"
+                                   "(H,N) translacija  v z osi \n";
 
-inline std::string report(const char* size, const char* height, const char* pitch, const char* turns,
-                   const char* total) {
+inline std::string report(const char* size, const char* height, const char* pitch,
+                          const char* turns, const char* total) {
     return std::string("Izbral si: \n\n") + "Velikost trapeznega navoja je = " + size + "\n" +
            "Visina trapeznega navoja h = " + height + "\n" + "Korak navoja je = " + pitch + "\n" +
            "\x8Atevilo ovojev je = " + turns + "\n" + "Skupna dolzina gredi = " + total + "\n" +
@@ -29,4 +29,3 @@ inline std::string report(const char* size, const char* height, const char* pitc
 inline std::string transcript(const std::string& reportText) {
     return greeting + prompts[0] + prompts[1] + prompts[2] + prompts[3] + reportText + keyHelp;
 }
-
