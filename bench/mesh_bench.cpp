@@ -2,6 +2,7 @@
 // context. Each figure has its floor beside it: replaying the same captured GL
 // stream into a list, and a frame that only clears.
 
+#include "dimensions.h"
 #include "gl_capture.h"
 #include "scene.h"
 #include "shaft_strips.h"
@@ -13,21 +14,8 @@
 
 namespace {
 
-ShaftDimensions dimensionsFor(float turnCount) {
-    ShaftDimensions d{};
-    d.threadSize = 20;
-    d.restLength = 50;
-    d.pitch = 5;
-    d.turnCount = turnCount;
-    d.angleStep = 0.1;
-    d.basicDepth = 2.5;
-    d.threadDepth = 2.5;
-    d.outerRadius = 10;
-    d.rootRadius = 7.5;
-    d.flatWidth = 2.5;
-    d.doublePitch = 10;
-    d.chamferSize = 2;
-    return d;
+ShaftDimensions shaftWithTurns(float turnCount) {
+    return dimensionsFor(20, 50, 5, turnCount);
 }
 
 void replayCaptured() {
@@ -67,7 +55,7 @@ void compileInto(void (*emit)()) {
 ShaftDimensions benchDims;
 
 void BM_CompileShaft(benchmark::State& state) {
-    benchDims = dimensionsFor(static_cast<float>(state.range(0)));
+    benchDims = shaftWithTurns(static_cast<float>(state.range(0)));
     for (auto _ : state) {
         compileInto([] { emitShaftStrips(benchDims); });
     }
@@ -75,7 +63,7 @@ void BM_CompileShaft(benchmark::State& state) {
 
 void BM_CompileCapturedStream(benchmark::State& state) {
     capturedCalls.clear();
-    captureShaftStrips(dimensionsFor(static_cast<float>(state.range(0))));
+    captureShaftStrips(shaftWithTurns(static_cast<float>(state.range(0))));
     for (auto _ : state) {
         compileInto(replayCaptured);
     }
@@ -86,7 +74,7 @@ BENCHMARK(BM_CompileShaft)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_CompileCapturedStream)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_DrawFrame(benchmark::State& state) {
-    shaftDimensions = dimensionsFor(static_cast<float>(state.range(0)));
+    shaftDimensions = shaftWithTurns(static_cast<float>(state.range(0)));
     shaftList = glGenLists(1);
     glNewList(shaftList, GL_COMPILE);
     emitShaftStrips(shaftDimensions);
@@ -123,7 +111,7 @@ int main(int argc, char** argv) {
     glutInitDisplayMode(GLUT_DEPTH);
     glutCreateWindow("Navojna gred bench");
     glutDisplayFunc(drawScene);
-    shaftDimensions = dimensionsFor(5);
+    shaftDimensions = shaftWithTurns(5);
     initScene(); // lighting, material, depth test, as the program has them
     for (int i = 0; i < 50; ++i) {
         glutMainLoopEvent();
