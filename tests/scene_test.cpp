@@ -5,6 +5,7 @@
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -196,6 +197,58 @@ TEST_F(Scene, DrawShowsTheLitGreyShaftFittedOnBlue) {
 
     drawScene();
     EXPECT_EQ(readPicture().rgb, picture.rgb) << "a redraw without a resize changed the picture";
+}
+
+} // namespace
+
+namespace {
+
+// Turned half round and shrunk towards the thread's start, the far end faces
+// the camera inside the view. Its face is flat, so every pixel of it has one
+// shade: its normal leans 1/sqrt(3) towards the light, which shines from the
+// viewer, giving 255 * (0.2 * 0.2 ambient + 0.7 / sqrt(3) diffuse) = 113.
+// Without the face the view would go down the hollow shaft onto the inside of
+// the start face, which turns away from the light and shows ambient only.
+TEST(SceneFarEnd, PlainPartAndEndFaceAreDrawn) {
+    const ShaftDimensions d = dimensionsFor(20, 10, 5, 5);
+    shaftDimensions = d;
+    initScene();
+    reshapeView(500, 500);
+    const Mat4 fitted = currentMatrix(GL_MODELVIEW_MATRIX);
+    for (int i = 0; i < 18; ++i) {
+        glRotatef(10.0f, 0.0f, 1.0f, 0.0f);
+    }
+    for (int i = 0; i < 8; ++i) {
+        glScalef(0.9f, 0.9f, 0.9f);
+    }
+    drawScene();
+    const Picture picture = readPicture();
+    const Mat4 turned =
+        multiply(multiply(fitted, rotation(180, 0, 1, 0)), scaling(std::pow(0.9, 8)));
+    const Mat4 projection = currentMatrix(GL_PROJECTION_MATRIX);
+    const double shaftEnd = 25 + 10 + 5 + 10, restRadius = 12.5;
+    auto pixelOf = [&](std::array<double, 3> p) {
+        const auto w = project(projection, turned, 500, 500, p);
+        EXPECT_TRUE(w[0] >= 0 && w[0] < 500 && w[1] >= 0 && w[1] < 500) << "outside the view";
+        return pixelAt(picture, std::clamp(int(w[0]), 0, 499), std::clamp(int(w[1]), 0, 499));
+    };
+    const Rgb face = pixelOf({0, 0, shaftEnd});
+    ASSERT_TRUE(isGrey(face) && !isBackground(face));
+    EXPECT_NEAR(face.r, 255 * (0.04 + 0.7 / std::sqrt(3.0)), 3);
+    for (double r : {0.2, 0.4, 0.6}) {
+        for (int k = 0; k < 12; ++k) {
+            const double a = k * M_PI / 6;
+            const Rgb c =
+                pixelOf({r * restRadius * std::cos(a), r * restRadius * std::sin(a), shaftEnd});
+            EXPECT_NEAR(c.r, face.r, 1) << "radius " << r << " angle " << k;
+            EXPECT_TRUE(isGrey(c));
+        }
+    }
+    // The plain part's outline, from the shoulder to the end face, is shaft too.
+    for (double z : {42.0, 46.0, 49.0}) {
+        EXPECT_FALSE(isBackground(pixelOf({restRadius * 0.95, 0, z}))) << "z " << z;
+    }
+    reshapeView(500, 500);
 }
 
 } // namespace
