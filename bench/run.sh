@@ -35,3 +35,13 @@ for turns in 5 10 100 1000 5000 10000; do
     read -r s k < <(median_run "20 50 5 $turns" build-bench/navojna-gred)
     printf '| navojna-gred | 20 50 5 %s | %s | %d |\n' "$turns" "$s" $((k / 1024))
 done
+
+echo
+echo "Worst accepted answers (10 000 turns, lengths at their limits):"
+echo
+echo "| answers | last answer to first frame (s) | peak memory (MiB) |"
+echo "|---|---|---|"
+for answers in "20 50 5 10000" "20 50 1e-9 10000" "1e9 -1e9 1e9 10000" "1e9 1e9 1e-9 10000"; do
+    read -r s k < <(median_run "$answers" build-bench/navojna-gred)
+    printf '| %s | %s | %d |\n' "$answers" "$s" $((k / 1024))
+done
