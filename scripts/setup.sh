@@ -2,7 +2,7 @@
 # when some are missing, and configures and builds it.
 
 packages=(
-    cmake make g++ clang pkg-config
+    cmake make g++ clang libclang-rt-14-dev pkg-config
     freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
     libgtest-dev libbenchmark-dev
     xvfb libx11-dev libxtst-dev netpbm
