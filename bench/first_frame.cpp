@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     double seconds = -1;
     while (seconds < 0) {
         const Picture p = grabWindow(display, window);
-        if (p.width > 0 && isBackground(pixelAt(p, 0, 0))) {
+        if (isDrawn(p)) {
             seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }

@@ -2,12 +2,12 @@
 // entered value finite and within its accepted range, and print a whole report.
 
 #include "dialogue.h"
+#include "dialogue_run.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 namespace {
 
@@ -20,22 +20,11 @@ bool accepted(double value, double limit) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FILE* in = tmpfile();
-    fwrite(data, 1, size, in);
-    rewind(in);
-    char* outBuf = nullptr;
-    size_t outSize = 0;
-    FILE* out = open_memstream(&outBuf, &outSize);
-    FILE* err = fopen("/dev/null", "w");
-    ShaftDimensions d;
-    askShaftParameters(d, in, out, err);
-    fclose(in);
-    fclose(out);
-    fclose(err);
-    const size_t endSize = sizeof keyHelpEnd - 1;
-    const bool whole =
-        outSize > endSize && memcmp(outBuf + outSize - endSize, keyHelpEnd, endSize) == 0;
-    free(outBuf);
+    const DialogueRun run = runDialogue(std::string(reinterpret_cast<const char*>(data), size));
+    const ShaftDimensions& d = run.dims;
+    const std::string end = keyHelpEnd;
+    const bool whole = run.out.size() > end.size() &&
+                       run.out.compare(run.out.size() - end.size(), end.size(), end) == 0;
     if (!whole || !accepted(d.threadSize, maxLength) || !accepted(d.restLength, maxLength) ||
         !accepted(d.pitch, maxLength) || !accepted(d.turnCount, maxTurnCount) ||
         !std::isfinite(d.rootRadius) || !std::isfinite(d.flatWidth)) {

@@ -3,6 +3,7 @@
 // the mesh must stay bounded and finite.
 
 #include "dialogue.h"
+#include "dialogue_run.h"
 #include "gl_recorder.h"
 #include "random_answers.h"
 #include "shaft_strips.h"
@@ -52,21 +53,9 @@ TEST(DialogueRandom, AnyInputGivesAParsableReportAndABoundedFiniteMesh) {
     for (int i = 0; i < 400; ++i) {
         const std::string input = randomAnswers(random);
         SCOPED_TRACE("input #" + std::to_string(i) + ": " + input);
-        FILE* in = tmpfile();
-        fwrite(input.data(), 1, input.size(), in);
-        rewind(in);
-        char* outBuf = nullptr;
-        size_t outSize = 0;
-        FILE* out = open_memstream(&outBuf, &outSize);
-        FILE* err = tmpfile();
-        ShaftDimensions d;
-        askShaftParameters(d, in, out, err);
-        fclose(out);
-        fclose(in);
-        refused += ftell(err) > 0;
-        fclose(err);
-        const std::string printedOut(outBuf, outSize);
-        free(outBuf);
+        const DialogueRun run = runDialogue(input);
+        const ShaftDimensions& d = run.dims;
+        refused += !run.err.empty();
 
         for (double v : {double(d.threadSize), d.restLength, double(d.pitch)}) {
             ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= maxLength) << v;
@@ -74,7 +63,7 @@ TEST(DialogueRandom, AnyInputGivesAParsableReportAndABoundedFiniteMesh) {
         ASSERT_TRUE(std::isfinite(d.turnCount) && std::fabs(d.turnCount) <= maxTurnCount);
         changed += d.threadSize != 20 || d.pitch != 5 || d.turnCount != 5;
         double values[6];
-        ASSERT_TRUE(parseReport(printedOut, values)) << printedOut;
+        ASSERT_TRUE(parseReport(run.out, values)) << run.out;
         EXPECT_EQ(printed(values[0]), printed(d.threadSize));
         EXPECT_EQ(printed(values[2]), printed(d.pitch));
         EXPECT_EQ(printed(values[3]), printed(d.turnCount));

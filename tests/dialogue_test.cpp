@@ -1,4 +1,5 @@
 #include "dialogue.h"
+#include "dialogue_run.h"
 #include "transcript.h"
 
 #include <gtest/gtest.h>
@@ -9,42 +10,6 @@
 #include <vector>
 
 namespace {
-
-// Runs the dialogue on the given input bytes and keeps what it printed.
-struct DialogueRun {
-    ShaftDimensions dims;
-    std::string out, err, unread;
-};
-
-std::string drain(FILE* f) {
-    std::string s;
-    for (int c; (c = fgetc(f)) != EOF;) {
-        s += static_cast<char>(c);
-    }
-    return s;
-}
-
-DialogueRun runDialogue(const std::string& input) {
-    DialogueRun run{};
-    // fmemopen cannot open an empty buffer for reading; a pipe-like tmpfile can.
-    FILE* in = tmpfile();
-    fwrite(input.data(), 1, input.size(), in);
-    rewind(in);
-    char *outBuf = nullptr, *errBuf = nullptr;
-    size_t outSize = 0, errSize = 0;
-    FILE* out = open_memstream(&outBuf, &outSize);
-    FILE* err = open_memstream(&errBuf, &errSize);
-    askShaftParameters(run.dims, in, out, err);
-    fclose(out);
-    fclose(err);
-    run.out.assign(outBuf, outSize);
-    run.err.assign(errBuf, errSize);
-    free(outBuf);
-    free(errBuf);
-    run.unread = drain(in);
-    fclose(in);
-    return run;
-}
 
 TEST(Dialogue, AnswersOnePerLinePrintTheExactTranscript) {
     const DialogueRun run = runDialogue("20\n50\n5\n5\n");

@@ -69,7 +69,7 @@ class EndToEnd : public testing::Test {
 
     // Waits for the first finished picture: its corner shows the background.
     bool waitUntilDrawn() {
-        first = waitForPicture([](const Picture& p) { return isBackground(pixelAt(p, 0, 0)); });
+        first = waitForPicture(isDrawn);
         if (first.width == 0) {
             ADD_FAILURE() << "the window was not drawn";
             return false;
@@ -240,9 +240,8 @@ TEST_F(EndToEnd, KeysChangeThePictureAndAResizeRefitsIt) {
         << "P did not change the picture";
 
     resizeWindow(display, window, 400, 300);
-    const Picture small = waitForPicture([](const Picture& p) {
-        return p.width == 400 && p.height == 300 && isBackground(pixelAt(p, 0, 0));
-    });
+    const Picture small = waitForPicture(
+        [](const Picture& p) { return p.width == 400 && p.height == 300 && isDrawn(p); });
     ASSERT_GT(small.width, 0);
     EXPECT_TRUE(isGrey(pixelAt(small, 200, 150))) << "the middle of the thread is at the centre";
     resizeWindow(display, window, 500, 500);

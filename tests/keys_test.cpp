@@ -28,11 +28,7 @@ class Keys : public testing::Test {
     Mat4 fitted;
 };
 
-void expectMatrixNear(const Mat4& got, const Mat4& want, const std::string& what) {
-    for (int i = 0; i < 16; ++i) {
-        EXPECT_NEAR(got[i], want[i], 1e-6) << what << " element " << i;
-    }
-}
+constexpr double keyTolerance = 1e-6;
 
 bool matricesDiffer(const Mat4& a, const Mat4& b) {
     for (int i = 0; i < 16; ++i) {
@@ -63,7 +59,7 @@ TEST_F(Keys, EachLetterMultipliesItsTransformInBothCases) {
             pumpEvents();
             press(std::string(1, key));
             expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), multiply(fitted, c.transform),
-                             std::string("key ") + key);
+                             keyTolerance, std::string("key ") + key);
             EXPECT_EQ(pumpEvents(), 1) << "key " << key << " asks for one redraw";
             GLint mode = 0;
             glGetIntegerv(GL_MATRIX_MODE, &mode);
@@ -75,7 +71,8 @@ TEST_F(Keys, EachLetterMultipliesItsTransformInBothCases) {
 TEST_F(Keys, UnboundKeysChangeNothingAndAskForNoRedraw) {
     for (unsigned char key : {'a', '1', ' ', 'x', 'q', '\r', '\x1b', '\x8a', '\xe8', '\0'}) {
         handleKey(key, 0, 0);
-        expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), fitted, "key " + std::to_string(key));
+        expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), fitted, keyTolerance,
+                         "key " + std::to_string(key));
         EXPECT_EQ(pumpEvents(), 0) << "key " << int(key);
     }
     GLfloat projection[16];
@@ -88,14 +85,15 @@ TEST_F(Keys, UnboundKeysChangeNothingAndAskForNoRedraw) {
 
 TEST_F(Keys, EnlargeThenShrinkLeavesNinetyNinePercent) {
     press("PM");
-    expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), multiply(fitted, scaling(0.99)), "P M");
+    expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), multiply(fitted, scaling(0.99)),
+                     keyTolerance, "P M");
 }
 
 TEST_F(Keys, OppositeMovesCancel) {
     for (const char* pair : {"LJ", "UK", "HN", "jl", "ku", "nh"}) {
         reshapeView(500, 500);
         press(pair);
-        expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), fitted, pair);
+        expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), fitted, keyTolerance, pair);
     }
 }
 
@@ -103,7 +101,7 @@ TEST_F(Keys, ThirtySixTurnsComeFullCircle) {
     press(std::string(18, 'C'));
     EXPECT_TRUE(matricesDiffer(currentMatrix(GL_MODELVIEW_MATRIX), fitted)) << "half way";
     press(std::string(18, 'c'));
-    expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), fitted, "36 x C");
+    expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), fitted, keyTolerance, "36 x C");
 }
 
 TEST_F(Keys, MovesFollowEarlierTurns) {
@@ -115,17 +113,17 @@ TEST_F(Keys, MovesFollowEarlierTurns) {
     EXPECT_TRUE(matricesDiffer(turnedThenMoved, movedThenTurned));
     expectMatrixNear(turnedThenMoved,
                      multiply(multiply(fitted, rotation(10, 1, 0, 0)), translation(0, 1, 0)),
-                     "C U");
+                     keyTolerance, "C U");
     expectMatrixNear(movedThenTurned,
                      multiply(multiply(fitted, translation(0, 1, 0)), rotation(10, 1, 0, 0)),
-                     "U C");
+                     keyTolerance, "U C");
 }
 
 TEST_F(Keys, ReshapeRestoresTheFittedPose) {
     press("CCVZPPLUH");
     EXPECT_TRUE(matricesDiffer(currentMatrix(GL_MODELVIEW_MATRIX), fitted));
     reshapeView(500, 500);
-    expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), fitted, "after reshape");
+    expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), fitted, keyTolerance, "after reshape");
 }
 
 } // namespace

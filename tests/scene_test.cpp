@@ -10,12 +10,6 @@
 
 namespace {
 
-void expectMatrixNear(const Mat4& got, const Mat4& want, double tolerance, const char* what) {
-    for (int i = 0; i < 16; ++i) {
-        EXPECT_NEAR(got[i], want[i], tolerance) << what << " element " << i;
-    }
-}
-
 bool allFinite(const Mat4& m) {
     for (double v : m) {
         if (!std::isfinite(v)) {

@@ -63,6 +63,13 @@ Mat4 currentMatrix(GLenum which) {
     return d;
 }
 
+void expectMatrixNear(const Mat4& got, const Mat4& want, double tolerance,
+                      const std::string& what) {
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(got[i], want[i], tolerance) << what << " element " << i;
+    }
+}
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) {

@@ -23,6 +23,11 @@ inline bool isBackground(Rgb c) {
     return c.r == 0 && c.g == 0 && c.b == 255;
 }
 
+// A finished frame: cleared to the background, which shows in the corner.
+inline bool isDrawn(const Picture& p) {
+    return p.width > 0 && isBackground(pixelAt(p, 0, 0));
+}
+
 // The lit shaft is grey: light and material are both colourless.
 inline bool isGrey(Rgb c) {
     return c.r == c.g && c.g == c.b;

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         if (window) {
             moveIntoView(display, window);
             picture = grabWindow(display, window);
-            if (picture.width > 0 && isBackground(pixelAt(picture, 0, 0))) {
+            if (isDrawn(picture)) {
                 break;
             }
         }

@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+#include <string>
+
 extern int buildShaftCalls;
 extern GLint listModeDuringBuild;
 extern int redrawCount;
@@ -14,3 +16,5 @@ int pumpEvents();
 // The window's front buffer, at the size of the current viewport.
 Picture readPicture();
 Mat4 currentMatrix(GLenum which);
+// Element by element, each failure named with what and the element's index.
+void expectMatrixNear(const Mat4& got, const Mat4& want, double tolerance, const std::string& what);

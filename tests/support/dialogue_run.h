@@ -1,0 +1,44 @@
+#pragma once
+
+// Runs the dialogue on input bytes and keeps everything it printed.
+
+#include "dialogue.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+struct DialogueRun {
+    ShaftDimensions dims;
+    std::string out, err, unread;
+};
+
+inline std::string drain(FILE* f) {
+    std::string s;
+    for (int c; (c = fgetc(f)) != EOF;) {
+        s += static_cast<char>(c);
+    }
+    return s;
+}
+
+inline DialogueRun runDialogue(const std::string& input) {
+    DialogueRun run{};
+    // fmemopen cannot open an empty buffer for reading; a pipe-like tmpfile can.
+    FILE* in = tmpfile();
+    fwrite(input.data(), 1, input.size(), in);
+    rewind(in);
+    char *outBuf = nullptr, *errBuf = nullptr;
+    size_t outSize = 0, errSize = 0;
+    FILE* out = open_memstream(&outBuf, &outSize);
+    FILE* err = open_memstream(&errBuf, &errSize);
+    askShaftParameters(run.dims, in, out, err);
+    fclose(out);
+    fclose(err);
+    run.out.assign(outBuf, outSize);
+    run.err.assign(errBuf, errSize);
+    free(outBuf);
+    free(errBuf);
+    run.unread = drain(in);
+    fclose(in);
+    return run;
+}
