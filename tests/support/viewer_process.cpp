@@ -7,13 +7,27 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #ifndef NAVOJNA_BINARY
 #error "NAVOJNA_BINARY must name the program under test"
 #endif
 
+// The program under test: NAVOJNA_BINARY in the environment (an installed or
+// unpacked copy) or else the one this build made.
+std::string viewerBinary() {
+    const char* chosen = getenv("NAVOJNA_BINARY");
+    return chosen && *chosen ? chosen : NAVOJNA_BINARY;
+}
+
 ViewerProcess startViewer(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command{viewerBinary()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return startProgram(command);
+}
+
+ViewerProcess startProgram(const std::vector<std::string>& command) {
     signal(SIGPIPE, SIG_IGN); // a viewer that ends early must not kill the test
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
@@ -28,12 +42,12 @@ ViewerProcess startViewer(const std::vector<std::string>& arguments) {
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
             close(fd);
         }
-        std::vector<char*> argv{const_cast<char*>(NAVOJNA_BINARY)};
-        for (const std::string& a : arguments) {
+        std::vector<char*> argv;
+        for (const std::string& a : command) {
             argv.push_back(const_cast<char*>(a.c_str()));
         }
         argv.push_back(nullptr);
-        execv(NAVOJNA_BINARY, argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(in[0]);

@@ -17,7 +17,15 @@ struct ViewerProcess {
     std::string complained;
 };
 
+// The program under test (see viewerBinary) with these arguments.
 ViewerProcess startViewer(const std::vector<std::string>& arguments = {});
+
+// Any command, looked up on PATH like a shell does (for example a launcher such
+// as wine64 followed by the program and its arguments).
+ViewerProcess startProgram(const std::vector<std::string>& command);
+
+// NAVOJNA_BINARY from the environment when set, else the program of this build.
+std::string viewerBinary();
 
 void writeInput(ViewerProcess& viewer, const std::string& bytes);
 void closeInput(ViewerProcess& viewer);
