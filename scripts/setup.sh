@@ -5,12 +5,15 @@ packages=(
     cmake make g++ clang libclang-rt-14-dev pkg-config
     freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
     libgtest-dev libbenchmark-dev
-    xvfb libx11-dev libxtst-dev netpbm
+    xvfb libx11-dev libxtst-dev netpbm tmux
 )
 
+# install_missing_packages [PACKAGE...]: installs those of the given packages
+# (by default the list above) that are not installed yet.
 install_missing_packages() {
     local missing=()
-    for p in "${packages[@]}"; do
+    [ $# -eq 0 ] && set -- "${packages[@]}"
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
             missing+=("$p")
     done
