@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the release files into dist/:
+#   navojna-gred_<version>_amd64.deb      the Release program, made by CPack
+#   navojna-gred-<version>-win64.zip      when scripts/build-windows.sh exists
+# With --deb-only it makes the .deb alone (scripts/test-package.sh uses that).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+
+deb_only=false
+case "${1:-}" in
+--deb-only) deb_only=true ;;
+"") ;;
+*)
+    echo "usage: scripts/package.sh [--deb-only]" >&2
+    exit 2
+    ;;
+esac
+
+# The compiler and GL/GLUT headers, the X headers of the window tools, and
+# dpkg-shlibdeps (dpkg-dev, file) that CPack runs for Depends.
+install_missing_packages cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev \
+    libx11-dev libxtst-dev dpkg-dev file
+
+# Debian's build flags, hardening included, as a Debian package build uses them.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+build_dir=build-package
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+cmake --build "$build_dir" -j "$(nproc)" --target navojna-gred compressed_docs
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
+
+rm -rf "$build_dir/package"
+(cd "$build_dir" && cpack -G DEB >/dev/null)
+deb=navojna-gred_${version}_amd64.deb
+mkdir -p dist
+rm -f dist/navojna-gred_*.deb
+cp "$build_dir/package/$deb" dist/
+echo "dist/$deb"
+
+if ! $deb_only && [ -f scripts/build-windows.sh ]; then
+    bash scripts/build-windows.sh
+    zip=navojna-gred-${version}-win64.zip
+    rm -f dist/navojna-gred-*-win64.zip
+    cp "build-windows/$zip" dist/
+    echo "dist/$zip"
+fi
