@@ -109,7 +109,7 @@ EOF
 
 lintian_finds_no_error() {
     # Errors fail; warnings and lower are shown in the log of scripts/test.sh.
-    lintian --fail-on error "$deb" 2>&1 |
+    lintian --fail-on error --display-info "$deb" 2>&1 |
         grep -v 'running with root privileges' | tee "$scratch/lintian.log"
     return "${PIPESTATUS[0]}"
 }

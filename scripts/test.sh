@@ -30,3 +30,6 @@ fuzz_corpus=$(mktemp -d)
 build-fuzz/fuzz/dialogue_fuzz -runs=200000 -max_len=512 -timeout=10 -seed=1 \
     "$fuzz_corpus" fuzz/corpus
 rm -rf "$fuzz_corpus"
+
+# The Debian package and cmake --install (uses the end-to-end test of build/).
+bash scripts/test-package.sh
