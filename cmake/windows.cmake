@@ -1,0 +1,36 @@
+# What the Windows build of the program does differently. This is the one
+# place for it: the sources are the same for every platform.
+#
+# - GLUT is a static freeglut (see scripts/build-windows.sh). FREEGLUT_STATIC
+#   makes its header declare plain functions instead of DLL imports. With it,
+#   freeglut's header also maps glutInit and glutCreateWindow onto
+#   __glutInitWithExit and __glutCreateWindowWithExit, handing them this
+#   program's own exit(): GLUT then ends the process through the C runtime
+#   that the program uses, so closing the window exits as on Linux. The code
+#   calls the plain names; the header does the rest.
+# - <GL/gl.h> of mingw-w64 includes <windows.h>. NOMINMAX keeps its min and max
+#   macros away from std::numeric_limits<...>::max(); WIN32_LEAN_AND_MEAN keeps
+#   the rest of it small.
+# - A static freeglut needs winmm and gdi32; opengl32 and glu32 come through
+#   OpenGL::GL and OpenGL::GLU.
+# - Everything else links statically too (libstdc++, libgcc, winpthread), so
+#   that the .exe needs no DLL beyond Windows' own.
+# - Standard output is a text stream, so the C runtime writes each "\n" of the
+#   dialogue as CR LF, as Windows programs do.
+
+set_property(TARGET GLUT::GLUT APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS FREEGLUT_STATIC)
+set_property(TARGET GLUT::GLUT APPEND PROPERTY INTERFACE_LINK_LIBRARIES OpenGL::GL winmm gdi32)
+add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
+add_link_options(-static)
+
+# The zip: the program and how to run it, in one folder named after the
+# version (cpack --config CPackConfig.cmake in the build folder).
+configure_file(${CMAKE_CURRENT_LIST_DIR}/../packaging/windows/README.txt
+               ${CMAKE_BINARY_DIR}/README.txt NEWLINE_STYLE WIN32)
+install(PROGRAMS $<TARGET_FILE:navojna-gred> DESTINATION .)
+install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME navojna-gred)
+set(CPACK_PACKAGE_FILE_NAME navojna-gred-${PROJECT_VERSION}-win64)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

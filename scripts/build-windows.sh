@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds the Windows program on this Debian machine: installs what is missing,
+# fetches Debian's freeglut source, builds it as a static library for 64-bit
+# Windows with mingw-w64, then builds build-windows/navojna-gred.exe and the
+# zip build-windows/navojna-gred-<version>-win64.zip.
+#
+# Everything goes into build-windows/; the machine's apt configuration is left
+# as it is (the freeglut source comes through a source list of our own).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+
+install_missing_packages cmake make g++-mingw-w64-x86-64-posix dpkg-dev
+
+out=$PWD/build-windows
+toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
+freeglut=$out/freeglut
+mkdir -p "$freeglut"
+
+# Debian's freeglut source package, through a private apt tree: its own source
+# list, lists and cache, so that nothing of the machine's apt state changes.
+fetch_freeglut_source() {
+    local apt=$freeglut/apt
+    local codename mirror
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    # The Debian mirror the machine already uses for its binary packages.
+    mirror=$(grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}' |
+        grep -v security | head -n 1)
+    [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" && $0 !~ /security/ {
+        for (i = 2; i <= NF; i++) if ($i ~ /:\/\//) { print $i; exit } }' \
+        /etc/apt/sources.list 2>/dev/null)
+    [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
+    rm -rf "$apt" "$freeglut/source"
+    mkdir -p "$apt/sources.list.d" "$apt/state/lists/partial" "$apt/cache/archives/partial" \
+        "$freeglut/source"
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $codename main" \
+        >"$apt/sources.list"
+    local options=(
+        -o "Dir::Etc::SourceList=$apt/sources.list"
+        -o "Dir::Etc::SourceParts=$apt/sources.list.d"
+        -o "Dir::State=$apt/state"
+        -o "Dir::Cache=$apt/cache"
+        -o "APT::Sandbox::User=root"
+    )
+    apt-get "${options[@]}" -q update
+    (cd "$freeglut/source" && apt-get "${options[@]}" -q source freeglut)
+}
+
+source_dir() {
+    find "$freeglut/source" -mindepth 1 -maxdepth 1 -type d -name 'freeglut-*' 2>/dev/null | head -n 1
+}
+
+[ -n "$(source_dir)" ] || fetch_freeglut_source
+src=$(source_dir)
+[ -n "$src" ] || {
+    echo "apt-get source freeglut gave no source tree in $freeglut/source" >&2
+    exit 1
+}
+
+# freeglut as a static library named glut, with GL/glut.h, installed into the
+# build folder where the program's build finds it.
+if [ ! -f "$freeglut/install/lib/libglut.a" ]; then
+    cmake -S "$src" -B "$freeglut/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$freeglut/install" \
+        -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON \
+        -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_REPLACE_GLUT=ON >/dev/null
+    cmake --build "$freeglut/build" -j "$(nproc)" >/dev/null
+    cmake --install "$freeglut/build" >/dev/null
+fi
+
+cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PREFIX_PATH="$freeglut/install"
+cmake --build "$out" -j "$(nproc)" --target navojna-gred
+(cd "$out" && cpack -G ZIP --config CPackConfig.cmake >/dev/null)
+rm -rf "$out/_CPack_Packages"
+
+echo "Built $out/navojna-gred.exe"
+ls "$out"/navojna-gred-*-win64.zip

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the Windows program (scripts/build-windows.sh) and tests it under Wine
+# in an X server: its import table, the dialogue, the window and its picture
+# against the Linux program's, a key, resizing and closing.
+#
+# Uses the Linux build in ${LINUX_BUILD:-build} for the test and the Linux
+# program, and DISPLAY when it is set (else it starts Xvfb). The Wine prefix
+# is made anew in build-windows/wine-prefix on every run. Every wait is
+# bounded; a Wine that cannot start fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+
+install_missing_packages wine64 xvfb
+bash scripts/build-windows.sh
+
+linux_build=${LINUX_BUILD:-build}
+cmake -S . -B "$linux_build" -DBUILD_TESTING=ON >/dev/null
+cmake --build "$linux_build" -j "$(nproc)" --target windows_test navojna-gred
+
+if [ -z "${DISPLAY:-}" ]; then
+    start_virtual_display
+    trap stop_virtual_display EXIT
+fi
+export LIBGL_ALWAYS_SOFTWARE=1 # Mesa's software renderer, as for the Linux tests
+
+wine=/usr/lib/wine/wine64 # Debian's wine64 has no launcher on PATH
+wineserver=/usr/lib/wine/wineserver
+export WINEPREFIX=$PWD/build-windows/wine-prefix
+export WINEDEBUG=-all
+export WINEARCH=win64
+
+stop_wine() {
+    timeout 30 "$wineserver" -k 2>/dev/null || true
+}
+trap 'stop_wine; stop_virtual_display' EXIT
+
+wine_failed() {
+    echo "Wine cannot start: $1" >&2
+    echo "(tried: $wine, prefix $WINEPREFIX, DISPLAY=$DISPLAY)" >&2
+    exit 1
+}
+
+# A new prefix for this run. No Mono or Gecko: their installers would wait for
+# a click that never comes.
+rm -rf "$WINEPREFIX"
+[ -x "$wine" ] || wine_failed "$wine is missing (Debian package wine64)"
+WINEDLLOVERRIDES="mscoree,mshtml=" timeout 300 "$wine" wineboot --init >/dev/null 2>&1 ||
+    wine_failed "wineboot --init did not finish within 300 s (status $?)"
+# The server writes the registry out when it ends, shortly after its last client.
+timeout 60 "$wineserver" -w || wine_failed "wineserver did not finish setting up the prefix"
+[ -f "$WINEPREFIX/system.reg" ] || wine_failed "wineboot made no prefix"
+# One server for the whole run, so that each start of the program is quick.
+timeout 30 "$wineserver" -p ||
+    wine_failed "wineserver did not start"
+echo "Wine: $("$wine" --version)"
+
+NAVOJNA_EXE=$PWD/build-windows/navojna-gred.exe NAVOJNA_WINE=$wine \
+    NAVOJNA_OBJDUMP=x86_64-w64-mingw32-objdump \
+    timeout 900 "$linux_build/tests/windows/windows_test"

@@ -1,0 +1,329 @@
+// The Windows program, cross-built, run under Wine in the test run's X server
+// and driven like the Linux one: the same dialogue bytes with Windows line
+// ends, the same window and picture, keys, resizing and closing.
+//
+// scripts/test-windows.sh sets the environment: NAVOJNA_EXE (the .exe),
+// NAVOJNA_WINE (Wine's loader), NAVOJNA_OBJDUMP (mingw-w64's objdump) and the
+// Wine prefix. The Linux program comes from this build (or NAVOJNA_BINARY).
+
+// GoogleTest before Xlib: Xlib's macros (None, Bool) clash with its names.
+#include <gtest/gtest.h>
+
+#include "picture_wait.h"
+#include "transcript.h"
+#include "viewer_process.h"
+#include "xwindow.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+const char* const title = "Navojna gred";
+constexpr int waitMs = 30000; // the longest any single step may take, Wine's start included
+
+// At most this share of the pixels of the Windows picture may differ from the
+// Linux one. Both are Mesa's, through GLX; under Wine the GLU calls are Wine's
+// own glu32, whose matrices may round the last bit of a few edge pixels the
+// other way. A wrong pose, size, light or depth test changes far more.
+constexpr double pictureTolerance = 0.001;
+
+std::string setting(const char* name, const char* fallback) {
+    const char* value = getenv(name);
+    return value && *value ? value : fallback;
+}
+
+const std::string exe = setting("NAVOJNA_EXE", "");
+const std::string wine = setting("NAVOJNA_WINE", "wine64");
+
+// The Linux bytes as the Windows C runtime writes them to a text stream.
+std::string withCrLf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+// Under Wine, DISPLAY names the X server in the Windows environment too, and
+// freeglut for Windows takes it for a device name, fails to open it and warns.
+// Windows itself sets no DISPLAY. What stderr holds besides that warning.
+std::string complaintsBesidesWinesDisplay(const std::string& complained) {
+    const std::string warning = "): fgPlatformInitialize: CreateDC failed, Screen size info may be "
+                                "incorrect\r\nThis is quite likely caused by a bad '-display' "
+                                "parameter\r\n";
+    const std::size_t at = complained.find(warning);
+    if (complained.rfind("freeglut (", 0) != 0 || at == std::string::npos) {
+        return complained;
+    }
+    return complained.substr(at + warning.size());
+}
+
+const std::string defaultsReport =
+    report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000");
+const std::string shortShaftReport =
+    report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000");
+
+double differingShare(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size()) {
+        return 1;
+    }
+    long differing = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
+        differing += !std::equal(&a.rgb[i], &a.rgb[i] + 3, &b.rgb[i]);
+    }
+    return static_cast<double>(differing) / (static_cast<double>(a.width) * a.height);
+}
+
+class UnderWine : public testing::Test {
+  protected:
+    void SetUp() override {
+        struct stat s {};
+        ASSERT_FALSE(exe.empty()) << "NAVOJNA_EXE is not set: run scripts/test-windows.sh";
+        ASSERT_EQ(stat(exe.c_str(), &s), 0) << exe << " does not exist";
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr) << "no X display";
+        ASSERT_TRUE(noWindowLeft()) << "a window titled " << title << " is already open";
+    }
+
+    void TearDown() override {
+        stopViewer(program);
+        if (display) {
+            noWindowLeft();
+            XCloseDisplay(display);
+        }
+    }
+
+    // A killed program's window goes once its process has gone.
+    bool noWindowLeft() {
+        for (int waited = 0; waited < waitMs; waited += 20) {
+            if (findWindowByTitle(display, title) == 0) {
+                return true;
+            }
+            sleepMs(20);
+        }
+        return false;
+    }
+
+    // Starts a program (the .exe under Wine unless told otherwise) and waits
+    // for its window.
+    bool start(const std::vector<std::string>& command = {}) {
+        stopViewer(program);
+        if (!noWindowLeft()) {
+            ADD_FAILURE() << "an earlier window is still open";
+            return false;
+        }
+        program = startProgram(command.empty() ? std::vector<std::string>{wine, exe} : command);
+        window = waitForWindow(display, title, waitMs);
+        if (window == 0) {
+            readOutput(program, 0);
+            ADD_FAILURE() << "the window did not appear; " << commandName(command)
+                          << (isRunning(program) ? " still runs" : " has ended")
+                          << "; stdout: " << program.printed << "; stderr: " << program.complained;
+            return false;
+        }
+        return true;
+    }
+
+    std::string commandName(const std::vector<std::string>& command) {
+        return command.empty() ? wine + " " + exe : command.front();
+    }
+
+    // Waits for the first finished picture: its corner shows the background.
+    bool waitUntilDrawn() {
+        first = waitForPicture(display, window, isDrawn, waitMs);
+        if (first.width == 0) {
+            ADD_FAILURE() << "the window was not drawn";
+            return false;
+        }
+        return true;
+    }
+
+    bool startAnswered(const std::string& answers) {
+        if (!start()) {
+            return false;
+        }
+        writeInput(program, answers);
+        return waitUntilDrawn();
+    }
+
+    int closeAndWait() {
+        requestClose(display, window);
+        return waitForExit(program, waitMs);
+    }
+
+    Display* display = nullptr;
+    ViewerProcess program;
+    Window window = 0;
+    Picture first;
+};
+
+// The import table: only Windows' own DLLs, so the .exe runs alone. ADVAPI32
+// is there for freeglut's joystick support, which reads the registry.
+TEST(WindowsProgram, ImportsOnlyWindowsOwnLibraries) {
+    ASSERT_FALSE(exe.empty()) << "NAVOJNA_EXE is not set: run scripts/test-windows.sh";
+    const std::string command =
+        setting("NAVOJNA_OBJDUMP", "x86_64-w64-mingw32-objdump") + " -p '" + exe + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        text.append(buffer, n);
+    }
+    ASSERT_EQ(pclose(pipe), 0) << command << " failed";
+
+    std::set<std::string> imported;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string key = "DLL Name: ";
+        const std::size_t at = line.find(key);
+        if (at != std::string::npos) {
+            std::string name = line.substr(at + key.size());
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+            imported.insert(name);
+        }
+    }
+    const std::set<std::string> windowsOwn = {"kernel32.dll", "user32.dll",  "gdi32.dll",
+                                              "opengl32.dll", "glu32.dll",   "winmm.dll",
+                                              "msvcrt.dll",   "advapi32.dll"};
+    for (const std::string& name : imported) {
+        const bool ucrt = name == "ucrtbase.dll" || name.rfind("api-ms-win-crt-", 0) == 0;
+        EXPECT_TRUE(windowsOwn.count(name) || ucrt) << "imports " << name;
+    }
+    for (const char* needed : {"kernel32.dll", "opengl32.dll", "glu32.dll"}) {
+        EXPECT_TRUE(imported.count(needed)) << "does not import " << needed << "; objdump said:\n"
+                                            << text;
+    }
+}
+
+struct DialogueStep {
+    std::string waitFor; // Linux bytes that stdout must end with before the answer
+    std::string answer;
+};
+
+struct DialogueCase {
+    const char* name;
+    std::vector<DialogueStep> steps;
+    bool closeInputAfter;
+    std::string expected; // the Linux bytes
+};
+
+TEST_F(UnderWine, DialoguePrintsTheLinuxBytesWithCrLfLineEnds) {
+    const std::string firstPrompt = greeting + prompts[0];
+    const DialogueCase cases[] = {
+        {"one answer per line",
+         {{firstPrompt, "20\n"}, {prompts[1], "50\n"}, {prompts[2], "5\n"}, {prompts[3], "5\n"}},
+         false,
+         transcript(defaultsReport)},
+        {"all on one line",
+         {{firstPrompt, "20.3 12.5 4 3.5\n"}},
+         false,
+         transcript(report("20.299999", "4.000000", "4.000000", "3.500000", "26.500000"))},
+        {"text that is not a number",
+         {{firstPrompt, "abc\n"}},
+         false,
+         transcript(shortShaftReport)},
+        {"end of input at once", {}, true, transcript(shortShaftReport)},
+    };
+    for (const DialogueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the Linux program prints for the same input, on both streams.
+        ASSERT_TRUE(start({viewerBinary()}));
+        moveIntoView(display, window); // GLUT without a window manager puts it at (-1, -1)
+        for (const DialogueStep& step : c.steps) {
+            writeInput(program, step.answer);
+        }
+        if (c.closeInputAfter) {
+            closeInput(program);
+        }
+        ASSERT_TRUE(waitUntilDrawn());
+        ASSERT_EQ(closeAndWait(), 0);
+        ASSERT_EQ(program.printed, c.expected) << "the Linux program";
+        const std::string linuxErrors = program.complained;
+
+        ASSERT_TRUE(start());
+        for (const DialogueStep& step : c.steps) {
+            ASSERT_TRUE(waitForOutputEnding(program, withCrLf(step.waitFor), waitMs))
+                << "prompt not shown; printed so far: " << program.printed;
+            // The program waits here: nothing more appears until the answer comes.
+            const std::string before = program.printed;
+            readOutput(program, 300);
+            ASSERT_EQ(program.printed, before) << "printed without waiting for an answer";
+            writeInput(program, step.answer);
+        }
+        if (c.closeInputAfter) {
+            closeInput(program);
+        }
+        ASSERT_TRUE(waitUntilDrawn());
+        EXPECT_EQ(closeAndWait(), 0);
+        EXPECT_EQ(program.printed, withCrLf(c.expected));
+        EXPECT_NE(program.printed.find('\x8A'), std::string::npos) << "no byte 0x8A";
+        EXPECT_EQ(complaintsBesidesWinesDisplay(program.complained), withCrLf(linuxErrors));
+        ASSERT_TRUE(noWindowLeft()) << "the window outlived its process";
+    }
+}
+
+TEST_F(UnderWine, WindowIsTitled500By500AndDrawsTheLinuxPicture) {
+    // The Linux program first, alone on the display: overlapping windows would
+    // spoil each other's pixels.
+    ASSERT_TRUE(start({viewerBinary()}));
+    moveIntoView(display, window); // GLUT without a window manager puts it at (-1, -1)
+    writeInput(program, "20 50 5 5\n");
+    ASSERT_TRUE(waitUntilDrawn());
+    const Picture onLinux = first;
+    EXPECT_EQ(closeAndWait(), 0);
+    const PictureSummary linuxSummary = summarise(onLinux);
+    ASSERT_GT(linuxSummary.grey, onLinux.width * onLinux.height / 10) << "no shaft on Linux";
+
+    ASSERT_TRUE(startAnswered("20 50 5 5\n"));
+    int width = 0, height = 0;
+    windowSize(display, window, width, height);
+    EXPECT_EQ(width, 500);
+    EXPECT_EQ(height, 500);
+    ASSERT_EQ(first.width, onLinux.width);
+    ASSERT_EQ(first.height, onLinux.height);
+    const double share = differingShare(first, onLinux);
+    std::printf("pixels that differ from the Linux picture: %.4f%% (%ld of %d)\n", 100 * share,
+                std::lround(share * first.width * first.height), first.width * first.height);
+    EXPECT_LE(share, pictureTolerance);
+    EXPECT_EQ(closeAndWait(), 0);
+    EXPECT_EQ(program.printed, withCrLf(transcript(defaultsReport)));
+}
+
+TEST_F(UnderWine, KeyChangesThePictureResizeRefitsCloseEndsWithStatusZero) {
+    ASSERT_TRUE(startAnswered("20 50 5 5\n"));
+
+    pressKey(display, window, "c");
+    const Picture turned = waitForPicture(
+        display, window, [&](const Picture& p) { return p.rgb != first.rgb; }, waitMs);
+    ASSERT_GT(turned.width, 0) << "C did not change the picture";
+
+    resizeWindow(display, window, 400, 300);
+    const Picture small = waitForPicture(
+        display, window,
+        [](const Picture& p) { return p.width == 400 && p.height == 300 && isDrawn(p); }, waitMs);
+    ASSERT_GT(small.width, 0) << "not redrawn at 400 x 300";
+    EXPECT_TRUE(isGrey(pixelAt(small, 200, 150))) << "the middle of the thread is at the centre";
+    resizeWindow(display, window, 500, 500);
+    const Picture back = waitForPicture(
+        display, window, [&](const Picture& p) { return p.rgb == first.rgb; }, waitMs);
+    EXPECT_GT(back.width, 0) << "resizing back did not bring the fitted picture back";
+
+    EXPECT_TRUE(isRunning(program));
+    EXPECT_EQ(closeAndWait(), 0);
+    EXPECT_EQ(program.printed, withCrLf(transcript(defaultsReport)));
+    EXPECT_TRUE(noWindowLeft()) << "the window outlived its process";
+}
+
+} // namespace
