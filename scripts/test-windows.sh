@@ -15,7 +15,8 @@ install_missing_packages wine64 xvfb
 bash scripts/build-windows.sh
 
 linux_build=${LINUX_BUILD:-build}
-cmake -S . -B "$linux_build" -DBUILD_TESTING=ON >/dev/null
+[ -f "$linux_build/CMakeCache.txt" ] ||
+    cmake -S . -B "$linux_build" -DBUILD_TESTING=ON >/dev/null
 cmake --build "$linux_build" -j "$(nproc)" --target windows_test navojna-gred
 
 if [ -z "${DISPLAY:-}" ]; then

@@ -33,3 +33,6 @@ rm -rf "$fuzz_corpus"
 
 # The Debian package and cmake --install (uses the end-to-end test of build/).
 bash scripts/test-package.sh
+
+# The Windows program, cross-built and tested under Wine (uses build/).
+bash scripts/test-windows.sh
