@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: first-frame ANSWERS PROGRAM [ARGS...]\n");
         return 2;
     }
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = openDisplay();
     if (display == nullptr) {
         fprintf(stderr, "first-frame: no X display\n");
         return 1;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The mesh compiled a second time for the benchmarks, its six GL calls renamed
-// (see CMakeLists.txt) to these, which store the stream so that it can be
+// (see src/mesh/CMakeLists.txt) to these, which store the stream so that it can be
 // replayed into a list: the floor that our own work is measured against.
 
 #include <GL/gl.h>

@@ -4,7 +4,7 @@
 packages=(
     cmake make g++ clang libclang-rt-14-dev pkg-config
     freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
-    libgtest-dev libbenchmark-dev
+    libgtest-dev libbenchmark-dev libpng-dev
     xvfb libx11-dev libxtst-dev netpbm tmux
 )
 
@@ -41,7 +41,9 @@ build() {
 start_virtual_display() {
     local n=90
     while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    # -noreset: by default the server resets when its last client leaves, and
+    # refuses whoever connects during the reset.
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY=":$n"
     for _ in $(seq 100); do

@@ -19,22 +19,41 @@ TEST(Dialogue, AnswersOnePerLinePrintTheExactTranscript) {
     EXPECT_EQ(run.unread, "\n");
 }
 
-TEST(Dialogue, DerivedDimensionsForTheDefaults) {
-    const ShaftDimensions d = runDialogue("20\n50\n5\n5\n").dims;
-    EXPECT_EQ(d.threadSize, 20.0f);
-    EXPECT_EQ(d.restLength, 50.0);
-    EXPECT_EQ(d.pitch, 5.0f);
-    EXPECT_EQ(d.turnCount, 5.0f);
-    EXPECT_EQ(d.clearance, 0.0);
-    EXPECT_EQ(d.angleStep, 0.1);
-    EXPECT_EQ(d.basicDepth, 2.5);
-    EXPECT_EQ(d.threadDepth, 2.5);
-    EXPECT_EQ(d.outerRadius, 10.0);
-    EXPECT_EQ(d.rootRadius, 7.5);
-    EXPECT_EQ(d.flankOffset, 0.0);
-    EXPECT_EQ(d.flatWidth, 2.5);
-    EXPECT_EQ(d.doublePitch, 10.0);
-    EXPECT_EQ(d.chamferSize, 2.0);
+struct DerivedCase {
+    std::string input;
+    ShaftDimensions want; // every field, entered and derived
+};
+
+TEST(Dialogue, FillsEveryFieldOfTheRecord) {
+    const DerivedCase cases[] = {
+        // threadSize, restLength, pitch, turnCount, clearance, angleStep, basicDepth,
+        // threadDepth, outerRadius, rootRadius, flankOffset, flatWidth, doublePitch, chamferSize
+        {"20\n50\n5\n5\n", {20, 50, 5, 5, 0, 0.1, 2.5, 2.5, 10, 7.5, 0, 2.5, 10, 2}},
+        {"30 -4 3 2.5\n", {30, -4, 3, 2.5, 0, 0.1, 1.5, 1.5, 15, 13.5, 0, 1.5, 6, 2}},
+        {"0 0 0 0\n", {0, 0, 0, 0, 0, 0.1, 0, 0, 0, 0, 0, 0, 0, 2}},
+        // Nothing read: the defaults, and 0 for the rest length, which has none.
+        {"", {20, 0, 5, 5, 0, 0.1, 2.5, 2.5, 10, 7.5, 0, 2.5, 10, 2}},
+        {"abc\n", {20, 0, 5, 5, 0, 0.1, 2.5, 2.5, 10, 7.5, 0, 2.5, 10, 2}},
+    };
+    for (const DerivedCase& c : cases) {
+        SCOPED_TRACE("input: " + c.input);
+        const ShaftDimensions d = runDialogue(c.input).dims;
+        const ShaftDimensions& w = c.want;
+        EXPECT_EQ(d.threadSize, w.threadSize);
+        EXPECT_EQ(d.restLength, w.restLength);
+        EXPECT_EQ(d.pitch, w.pitch);
+        EXPECT_EQ(d.turnCount, w.turnCount);
+        EXPECT_EQ(d.clearance, w.clearance);
+        EXPECT_EQ(d.angleStep, w.angleStep);
+        EXPECT_EQ(d.basicDepth, w.basicDepth);
+        EXPECT_EQ(d.threadDepth, w.threadDepth);
+        EXPECT_EQ(d.outerRadius, w.outerRadius);
+        EXPECT_EQ(d.rootRadius, w.rootRadius);
+        EXPECT_EQ(d.flankOffset, w.flankOffset);
+        EXPECT_EQ(d.flatWidth, w.flatWidth);
+        EXPECT_EQ(d.doublePitch, w.doublePitch);
+        EXPECT_EQ(d.chamferSize, w.chamferSize);
+    }
 }
 
 struct ReportCase {
@@ -42,38 +61,84 @@ struct ReportCase {
     std::string input;
     std::string reportText;
     std::string unread;
+    bool noted; // an answer could not be read: one note on stderr
 };
 
 TEST(Dialogue, ReportShowsTheValuesInForce) {
     const ReportCase cases[] = {
         {"all on one line, float rounding shown", "20.3 12.5 4 3.5\n",
-         report("20.299999", "4.000000", "4.000000", "3.500000", "26.500000"), "\n"},
+         report("20.299999", "4.000000", "4.000000", "3.500000", "26.500000"), "\n", false},
         {"rest length keeps 2^24 + 1 exactly", "20 16777217 1 1\n",
-         report("20.000000", "1.000000", "1.000000", "1.000000", "16777218.000000"), "\n"},
+         report("20.000000", "1.000000", "1.000000", "1.000000", "16777218.000000"), "\n", false},
         {"thread size rounds 2^24 + 1 to single precision", "16777217 0 1 1\n",
-         report("16777216.000000", "1.000000", "1.000000", "1.000000", "1.000000"), "\n"},
+         report("16777216.000000", "1.000000", "1.000000", "1.000000", "1.000000"), "\n", false},
         {"text at the first prompt fails every read", "abc\n20\n",
-         report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"), "abc\n20\n"},
+         report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"), "\n20\n", true},
         {"text later keeps the answers before it", "30 12 x 4\n",
-         report("30.000000", "5.000000", "5.000000", "5.000000", "37.000000"), "x 4\n"},
+         report("30.000000", "5.000000", "5.000000", "5.000000", "37.000000"), "\n", true},
+        {"after a failed read nothing more is read", "--5 7 7 7\n",
+         report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"), "\n", true},
         {"end of input at once", "",
-         report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"), ""},
+         report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"), "", false},
         {"end of input after one answer", "24",
-         report("24.000000", "5.000000", "5.000000", "5.000000", "25.000000"), ""},
+         report("24.000000", "5.000000", "5.000000", "5.000000", "25.000000"), "", false},
         {"empty lines and blanks are skipped", "\n\n  20\n\n\t50\n \n5\n\n5",
-         report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000"), ""},
+         report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000"), "", false},
         {"the rest of a line is left for the next read", "20abc",
-         report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"), "abc"},
+         report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"), "", true},
         {"zero and negative values are taken", "0 -10 0 -2\n",
-         report("0.000000", "0.000000", "0.000000", "-2.000000", "-10.000000"), "\n"},
+         report("0.000000", "0.000000", "0.000000", "-2.000000", "-10.000000"), "\n", false},
         {"exponents and signs", "+2e1 5E1 -.5 1e0\n",
-         report("20.000000", "-0.500000", "-0.500000", "1.000000", "49.500000"), "\n"},
+         report("20.000000", "-0.500000", "-0.500000", "1.000000", "49.500000"), "\n", false},
     };
     for (const ReportCase& c : cases) {
+        SCOPED_TRACE(c.name);
         const DialogueRun run = runDialogue(c.input);
-        EXPECT_EQ(run.out, transcript(c.reportText)) << c.name;
-        EXPECT_EQ(run.unread, c.unread) << c.name;
-        EXPECT_EQ(run.err, "") << c.name;
+        EXPECT_EQ(run.out, transcript(c.reportText));
+        EXPECT_EQ(run.unread, c.unread);
+        EXPECT_EQ(run.err.empty(), !c.noted) << run.err;
+    }
+}
+
+struct UnreadableCase {
+    std::string input;
+    std::string reportText; // stdout keeps its exact form with the values in force
+    std::string note;
+};
+
+std::string unreadableNote(const char* value, const std::string& text, bool decimalComma = false) {
+    return std::string("Odgovora za \"") + value + "\" ni mogoce prebrati: \"" + text +
+           "\"; ta in vse naslednje vrednosti ostanejo privzete." +
+           (decimalComma ? " Decimalna mesta loci s piko, na primer 12.5." : "") + "\n";
+}
+
+TEST(Dialogue, AnAnswerThatIsNotANumberGetsOneNoteWithTheTextAsTyped) {
+    const std::string defaults =
+        report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000");
+    const UnreadableCase cases[] = {
+        {"12,5\n", report("12.000000", "5.000000", "5.000000", "5.000000", "25.000000"),
+         unreadableNote("Dolzina ostalega dela gredi", ",5", true)},
+        {"20 50 5 ,25\n", report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000"),
+         unreadableNote("Stevilo ovojev", ",25", true)},
+        {"20 , 5\n", report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"),
+         unreadableNote("Dolzina ostalega dela gredi", ", 5")},
+        {"abc\n", defaults, unreadableNote("Velikost trapeznega navoja", "abc")},
+        {"20 x 5 5\n", report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"),
+         unreadableNote("Dolzina ostalega dela gredi", "x 5 5")},
+        {std::string("\0 20 50 5 5\n", 13), defaults,
+         unreadableNote("Velikost trapeznega navoja", "\\x00 20 50 5 5")},
+        {"20 50 \xff\t\x8a\n", report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000"),
+         unreadableNote("Korak trapeznega navoja", "\\xFF\\x09\\x8A")},
+        {std::string(300, 'a') + "\n", defaults,
+         unreadableNote("Velikost trapeznega navoja", std::string(20, 'a') + "...")},
+        {std::string(20, 'b'), defaults,
+         unreadableNote("Velikost trapeznega navoja", std::string(20, 'b'))},
+    };
+    for (const UnreadableCase& c : cases) {
+        SCOPED_TRACE("input: " + c.input);
+        const DialogueRun run = runDialogue(c.input);
+        EXPECT_EQ(run.out, transcript(c.reportText));
+        EXPECT_EQ(run.err, c.note);
     }
 }
 
@@ -106,7 +171,7 @@ TEST(Dialogue, EachPromptIsFlushedBeforeItsRead) {
     PromptProbe probe{{"20\n", "50\n", "5\n", "5\n"}, 0, &outBuf, &outSize, {}};
     cookie_io_functions_t io{probeRead, nullptr, nullptr, nullptr};
     FILE* in = fopencookie(&probe, "r", io);
-    ShaftDimensions dims;
+    ShaftDimensions dims = poisonedDimensions();
     askShaftParameters(dims, in, out, stderr);
     fclose(in);
     fclose(out);
@@ -129,7 +194,7 @@ struct HostileCase {
     float threadSize;
     double restLength;
     float pitch, turnCount;
-    int notes; // refused answers, one note each
+    int notes; // refused or unreadable answers, one note each
 };
 
 std::string digits(std::size_t n) {
@@ -159,7 +224,7 @@ TEST(Dialogue, RefusesAnswersOutsideTheAcceptedRanges) {
         {"400 digits for the rest length", "20 " + digits(400) + " 5 5\n", 20, 0, 5, 5, 1},
         {"a very long fraction is fine", "0." + std::string(5000, '3') + " 50 5 5\n", 0.333333343f,
          50, 5, 5, 0},
-        {"binary bytes", std::string("\x01\xff\x00\x8a 20 50 5 5", 14), 20, 0, 5, 5, 0},
+        {"binary bytes", std::string("\x01\xff\x00\x8a 20 50 5 5", 14), 20, 0, 5, 5, 1},
         {"tiny values are finite and kept", "1e-40 1e-300 1e-45 -0\n", 1e-40f, 1e-300, 1e-45f,
          -0.0f, 0},
     };

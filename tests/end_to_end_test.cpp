@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dimensions.h"
-#include "projection.h"
+#include "picture_checks.h"
 #include "random_answers.h"
 #include "transcript.h"
 #include "viewer_process.h"
@@ -27,7 +27,7 @@ const std::string shortShaftReport =
 class EndToEnd : public testing::Test {
   protected:
     void SetUp() override {
-        display = XOpenDisplay(nullptr);
+        display = openDisplay();
         ASSERT_NE(display, nullptr) << "no X display";
         ASSERT_TRUE(noViewerWindow()) << "a viewer window is already open";
     }
@@ -128,6 +128,7 @@ struct DialogueCase {
     std::vector<DialogueStep> steps;
     bool closeInputAfter;
     std::string expected;
+    std::string complaint; // stderr
 };
 
 TEST_F(EndToEnd, DialogueOverAPipePromptsBeforeEachReadAndPrintsExactBytes) {
@@ -136,20 +137,28 @@ TEST_F(EndToEnd, DialogueOverAPipePromptsBeforeEachReadAndPrintsExactBytes) {
         {"one answer per line",
          {{firstPrompt, "20\n"}, {prompts[1], "50\n"}, {prompts[2], "5\n"}, {prompts[3], "5\n"}},
          false,
-         transcript(defaultsReport)},
+         transcript(defaultsReport),
+         ""},
         {"all on one line",
          {{firstPrompt, "20.3 12.5 4 3.5\n"}},
          false,
-         transcript(report("20.299999", "4.000000", "4.000000", "3.500000", "26.500000"))},
-        {"text at the first prompt", {{firstPrompt, "abc\n"}}, false, transcript(shortShaftReport)},
-        {"end of input at once", {}, true, transcript(shortShaftReport)},
+         transcript(report("20.299999", "4.000000", "4.000000", "3.500000", "26.500000")),
+         ""},
+        {"text at the first prompt",
+         {{firstPrompt, "abc\n"}},
+         false,
+         transcript(shortShaftReport),
+         "Odgovora za \"Velikost trapeznega navoja\" ni mogoce prebrati: \"abc\"; ta in vse "
+         "naslednje vrednosti ostanejo privzete.\n"},
+        {"end of input at once", {}, true, transcript(shortShaftReport), ""},
         {"an empty line before an answer",
          {{firstPrompt, "\n"},
           {firstPrompt, "20\n"},
           {prompts[1], "\n\n50\n"},
           {prompts[2], "5 5\n"}},
          false,
-         transcript(defaultsReport)},
+         transcript(defaultsReport),
+         ""},
     };
     for (const DialogueCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +178,7 @@ TEST_F(EndToEnd, DialogueOverAPipePromptsBeforeEachReadAndPrintsExactBytes) {
         ASSERT_TRUE(waitUntilDrawn());
         EXPECT_EQ(closeAndWait(), 0);
         EXPECT_EQ(viewer.printed, c.expected);
-        EXPECT_EQ(viewer.complained, "");
+        EXPECT_EQ(viewer.complained, c.complaint);
         ASSERT_EQ(waitForWindow(display, title, 0), 0u) << "the window outlived its process";
     }
 }
@@ -206,23 +215,31 @@ TEST_F(EndToEnd, WindowIs500By500UnlessGlutGeometryIsGiven) {
     }
 }
 
-TEST_F(EndToEnd, PictureIsTheLitGreyShaftFittedOnBlue) {
-    ASSERT_TRUE(startAnswered("20 0 5 5\n"));
-    for (auto [x, y] : {std::pair{0, 0}, {499, 0}, {0, 499}, {499, 499}}) {
-        const Rgb c = pixelAt(first, x, y);
-        EXPECT_TRUE(isBackground(c)) << x << "," << y << ": " << c.r << " " << c.g << " " << c.b;
+struct PictureCase {
+    std::string answers;
+    ShaftDimensions dims;
+    const char* reference; // a committed picture of a real run, or nullptr
+};
+
+// The first picture: the lit grey shaft, fitted, on blue, and pixel for pixel
+// the committed picture of the same answers. Hidden faces that show through
+// (no depth buffer, say) keep the outline but change the picture.
+TEST_F(EndToEnd, PictureIsTheLitGreyShaftFittedOnBlueAsInTheReference) {
+    const PictureCase cases[] = {
+        {"20 0 5 5\n", dimensionsFor(20, 0, 5, 5), nullptr},
+        {"20 50 5 5\n", dimensionsFor(20, 50, 5, 5), "shaft-20-50-5-5"},
+        {"24 30 4 3.5\n", dimensionsFor(24, 30, 4, 3.5f), "shaft-24-30-4-3.5"},
+    };
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE("answers: " + c.answers);
+        ASSERT_TRUE(startAnswered(c.answers));
+        if (c.reference) {
+            EXPECT_TRUE(matchesReference(first, c.reference, sameRenderer));
+        } else {
+            expectFittedShaft(first, c.dims); // the whole shaft lies inside the view
+        }
+        EXPECT_EQ(closeAndWait(), 0);
     }
-    EXPECT_TRUE(isGrey(pixelAt(first, 250, 250)));
-    EXPECT_FALSE(isBackground(pixelAt(first, 250, 250)));
-    const PictureSummary s = summarise(first);
-    EXPECT_EQ(s.other, 0);
-    EXPECT_GT(s.brightest - s.darkest, 80) << "unlit";
-    const PixelBox box = shaftOutlineBox(dimensionsFor(20, 0, 5, 5), 500, 500);
-    EXPECT_NEAR(s.left, box.left, 3);
-    EXPECT_NEAR(s.right, box.right, 3);
-    EXPECT_NEAR(s.bottom, box.bottom, 3);
-    EXPECT_NEAR(s.top, box.top, 3);
-    EXPECT_EQ(closeAndWait(), 0);
 }
 
 TEST_F(EndToEnd, KeysChangeThePictureAndAResizeRefitsIt) {
@@ -243,7 +260,7 @@ TEST_F(EndToEnd, KeysChangeThePictureAndAResizeRefitsIt) {
     const Picture small = waitForPicture(
         [](const Picture& p) { return p.width == 400 && p.height == 300 && isDrawn(p); });
     ASSERT_GT(small.width, 0);
-    EXPECT_TRUE(isGrey(pixelAt(small, 200, 150))) << "the middle of the thread is at the centre";
+    EXPECT_TRUE(pixelIsShaft(small, 200, 150)) << "the middle of the thread is at the centre";
     resizeWindow(display, window, 500, 500);
     const Picture back = waitForPicture([&](const Picture& p) { return p.rgb == first.rgb; });
     EXPECT_GT(back.width, 0) << "resizing back did not bring the fitted picture back";
@@ -273,6 +290,48 @@ TEST_F(EndToEnd, RandomInputNeverHangsOrCrashesTheProgram) {
         ASSERT_GE(viewer.printed.size(), keyHelp.size());
         EXPECT_EQ(viewer.printed.substr(viewer.printed.size() - keyHelp.size()), keyHelp);
     }
+}
+
+struct OptionCase {
+    std::vector<std::string> args;
+    std::string wantStart; // stdout begins with this
+};
+
+// --help and --version answer without a display and without stdin, before
+// GLUT is asked for anything.
+TEST_F(EndToEnd, HelpAndVersionNeedNoDisplayNorInput) {
+    const OptionCase cases[] = {
+        {{"--help"}, "navojna-gred - 3D izris gredi s trapeznim navojem\n"},
+        {{"-h"}, "navojna-gred - 3D izris gredi s trapeznim navojem\n"},
+        {{"-geometry", "300x200", "--help"}, "navojna-gred - 3D izris gredi s trapeznim navojem\n"},
+        {{"--version"}, std::string("navojna-gred ") + NAVOJNA_VERSION + "\n"},
+    };
+    for (const OptionCase& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> command{
+            "env", "-u", "DISPLAY", "sh", "-c", "exec \"$0\" \"$@\" <&-", viewerBinary()};
+        command.insert(command.end(), c.args.begin(), c.args.end());
+        viewer = startProgram(command);
+        EXPECT_EQ(waitForExit(viewer, waitMs), 0) << viewer.complained;
+        EXPECT_EQ(viewer.complained, "");
+        EXPECT_EQ(viewer.printed.rfind(c.wantStart, 0), 0u) << viewer.printed;
+        if (c.args.back() == "--version") {
+            EXPECT_EQ(viewer.printed, c.wantStart);
+            continue;
+        }
+        // The four values with their defaults, the keys, GLUT's options and
+        // an example, in the console's encoding: a pipe gets 0x8A for the S.
+        for (const char* part :
+             {"Velikost trapeznega navoja    zunanji premer navoja (20)\n",
+              "Dolzina ostalega dela gredi   dolzina gladkega dela za navojem (0)\n",
+              "Korak trapeznega navoja       korak navoja (5)\n",
+              "\x8Atevilo ovojev                stevilo ovojev navoja (5)\n", "C, V, Z", "P, M",
+              "L, J", "U, K", "H, N", "-geometry SxV+X+Y", "-display ZASLON",
+              "printf '20 50 5 5\\n' | navojna-gred\n"}) {
+            EXPECT_NE(viewer.printed.find(part), std::string::npos) << "missing: " << part;
+        }
+    }
+    EXPECT_EQ(findWindowByTitle(display, title), 0u) << "an option opened a window";
 }
 
 } // namespace

@@ -58,6 +58,7 @@ TEST_F(Keys, EachLetterMultipliesItsTransformInBothCases) {
             reshapeView(500, 500);
             pumpEvents();
             press(std::string(1, key));
+            expectNoGlError(std::string("key ") + key);
             expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), multiply(fitted, c.transform),
                              keyTolerance, std::string("key ") + key);
             EXPECT_EQ(pumpEvents(), 1) << "key " << key << " asks for one redraw";
@@ -71,6 +72,7 @@ TEST_F(Keys, EachLetterMultipliesItsTransformInBothCases) {
 TEST_F(Keys, UnboundKeysChangeNothingAndAskForNoRedraw) {
     for (unsigned char key : {'a', '1', ' ', 'x', 'q', '\r', '\x1b', '\x8a', '\xe8', '\0'}) {
         handleKey(key, 0, 0);
+        expectNoGlError("key " + std::to_string(key));
         expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), fitted, keyTolerance,
                          "key " + std::to_string(key));
         EXPECT_EQ(pumpEvents(), 0) << "key " << int(key);

@@ -1,5 +1,6 @@
 #include "dimensions.h"
 #include "gl_context.h"
+#include "picture_checks.h"
 #include "scene.h"
 
 #include <GL/glut.h>
@@ -24,6 +25,7 @@ class Scene : public testing::Test {
     void compile(const ShaftDimensions& d) {
         shaftDimensions = d;
         initScene();
+        expectNoGlError("initScene");
     }
 };
 
@@ -78,6 +80,7 @@ TEST_F(Scene, ReshapeBuildsTheFittedProjectionAndModelview) {
             SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
             glMatrixMode(GL_PROJECTION); // reshape must set the mode itself
             reshapeView(s.width, s.height);
+            expectNoGlError("reshapeView");
             GLint mode = 0, viewport[4];
             glGetIntegerv(GL_MATRIX_MODE, &mode);
             EXPECT_EQ(mode, GL_MODELVIEW);
@@ -96,6 +99,17 @@ TEST_F(Scene, ReshapeBuildsTheFittedProjectionAndModelview) {
                 5.0 / 3.0, 1e-5)
         << "aspect of a 500 x 300 window";
     reshapeView(500, 500);
+}
+
+// The expected matrices use the view's own fit; its values are pinned here.
+TEST_F(Scene, FitOfTheDefaultsScalesBy1Over67Point5AndMovesBackHalfTheThread) {
+    shaftDimensions = dimensionsFor(20, 50, 5, 5);
+    reshapeView(500, 500);
+    const Mat4 m = currentMatrix(GL_MODELVIEW_MATRIX);
+    expectMatrixNear(m, multiply(multiply(camera(), scaling(1 / 67.5)), translation(0, 0, -12.5)),
+                     1e-6, "defaults");
+    EXPECT_FLOAT_EQ(fitScale(dimensionsFor(30, 0, 2, 12.5f)), 1 / 82.5f);
+    EXPECT_FLOAT_EQ(fitScale(dimensionsFor(8, 10, 1, -3)), 1 / 7.5f);
 }
 
 TEST_F(Scene, FitPutsTheMiddleOfTheThreadAtTheViewCentreAndTheThreadInside) {
@@ -143,7 +157,7 @@ TEST_F(Scene, CollapsedWindowAndZeroFitSumGiveFiniteMatrices) {
     reshapeView(500, 500);
     const Mat4 m = currentMatrix(GL_MODELVIEW_MATRIX);
     EXPECT_TRUE(allFinite(m));
-    expectMatrixNear(m, lookAt({-1, 1, -1}, {0, 0, 0}, {0, 1, 0}), 1e-6, "unscaled");
+    expectMatrixNear(m, camera(), 1e-6, "unscaled");
     shaftDimensions = dimensionsFor(20, 50, 5, 5);
     reshapeView(500, 500);
 }
@@ -158,6 +172,9 @@ TEST_F(Scene, EveryReshapeAsksForARedraw) {
     }
 }
 
+// The fitted picture of a short shaft lies wholly inside the view, so its
+// outline can be checked against the camera; longer ones are compared with the
+// committed pictures of real runs of the program.
 TEST_F(Scene, DrawShowsTheLitGreyShaftFittedOnBlue) {
     const ShaftDimensions d = dimensionsFor(20, 0, 5, 5);
     compile(d);
@@ -165,32 +182,35 @@ TEST_F(Scene, DrawShowsTheLitGreyShaftFittedOnBlue) {
     GLfloat before[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, before);
     drawScene();
+    expectNoGlError("drawScene");
     GLfloat after[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, after);
     EXPECT_TRUE(std::equal(before, before + 16, after)) << "drawing changed the modelview";
     const Picture picture = readPicture();
     ASSERT_EQ(picture.width, 500);
     ASSERT_EQ(picture.height, 500);
-    for (auto [x, y] : {std::pair{0, 0}, {499, 0}, {0, 499}, {499, 499}}) {
-        EXPECT_TRUE(isBackground(pixelAt(picture, x, y))) << x << "," << y;
-    }
-    EXPECT_TRUE(isGrey(pixelAt(picture, 250, 250)));
-    EXPECT_FALSE(isBackground(pixelAt(picture, 250, 250)));
-
-    const PictureSummary s = summarise(picture);
-    EXPECT_EQ(s.other, 0) << "pixels that are neither background nor grey";
-    EXPECT_GT(s.grey, 500 * 500 / 10);
-    EXPECT_GT(s.brightest - s.darkest, 80) << "the shaft looks unlit";
-    const PixelBox box = shaftOutlineBox(d, 500, 500);
-    ASSERT_GT(box.left, 0);
-    ASSERT_LT(box.right, 500);
-    EXPECT_NEAR(s.left, box.left, 3);
-    EXPECT_NEAR(s.right, box.right, 3);
-    EXPECT_NEAR(s.bottom, box.bottom, 3);
-    EXPECT_NEAR(s.top, box.top, 3);
+    expectFittedShaft(picture, d);
+    EXPECT_GT(summarise(picture).grey, 500 * 500 / 10);
 
     drawScene();
     EXPECT_EQ(readPicture().rgb, picture.rgb) << "a redraw without a resize changed the picture";
+}
+
+struct ReferenceCase {
+    ShaftDimensions dims;
+    const char* name;
+};
+
+TEST_F(Scene, DrawMatchesThePictureOfTheProgram) {
+    const ReferenceCase cases[] = {{dimensionsFor(20, 50, 5, 5), "shaft-20-50-5-5"},
+                                   {dimensionsFor(24, 30, 4, 3.5f), "shaft-24-30-4-3.5"}};
+    for (const ReferenceCase& c : cases) {
+        compile(c.dims);
+        reshapeView(500, 500);
+        drawScene();
+        expectNoGlError("drawScene");
+        EXPECT_TRUE(matchesReference(readPicture(), c.name, sameRenderer));
+    }
 }
 
 } // namespace
@@ -227,7 +247,8 @@ TEST(SceneFarEnd, PlainPartAndEndFaceAreDrawn) {
         return pixelAt(picture, std::clamp(int(w[0]), 0, 499), std::clamp(int(w[1]), 0, 499));
     };
     const Rgb face = pixelOf({0, 0, shaftEnd});
-    ASSERT_TRUE(isGrey(face) && !isBackground(face));
+    ASSERT_TRUE(isGrey(face) && !isBackground(face))
+        << "end face: (" << face.r << ", " << face.g << ", " << face.b << ")";
     EXPECT_NEAR(face.r, 255 * (0.04 + 0.7 / std::sqrt(3.0)), 3);
     for (double r : {0.2, 0.4, 0.6}) {
         for (int k = 0; k < 12; ++k) {

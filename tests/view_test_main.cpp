@@ -24,9 +24,13 @@ void buildShaft() {
 
 namespace {
 
+// The program never draws before initScene has made the list; the test window
+// is drawn once before that, and calling list 0 would be a GL error.
 void countingDisplay() {
     ++redrawCount;
-    drawScene();
+    if (shaftList != 0) {
+        drawScene();
+    }
 }
 
 } // namespace
@@ -61,6 +65,16 @@ Mat4 currentMatrix(GLenum which) {
         d[i] = m[i];
     }
     return d;
+}
+
+void expectNoGlError(const std::string& after) {
+    for (int i = 0; i < 8; ++i) { // a context keeps at most a few error flags
+        const GLenum error = glGetError();
+        if (error == GL_NO_ERROR) {
+            return;
+        }
+        ADD_FAILURE() << "after " << after << ": GL error 0x" << std::hex << error;
+    }
 }
 
 void expectMatrixNear(const Mat4& got, const Mat4& want, double tolerance,

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int timeoutMs = argc > 3 ? atoi(argv[3]) * 1000 : 600 * 1000;
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = openDisplay();
     if (display == nullptr) {
         fprintf(stderr, "window-shot: no X display\n");
         return 1;

@@ -143,3 +143,15 @@ void requestClose(Display* display, Window window) {
     XSendEvent(display, window, False, NoEventMask, &e);
     XSync(display, False);
 }
+
+Display* openDisplay(int timeoutMs) {
+    for (int waited = 0;; waited += 20) {
+        if (Display* display = XOpenDisplay(nullptr)) {
+            return display;
+        }
+        if (waited >= timeoutMs) {
+            return nullptr;
+        }
+        sleepMs(20);
+    }
+}

@@ -9,6 +9,11 @@
 
 #include <string>
 
+// Opens the display named by DISPLAY, trying again for up to timeoutMs: an X
+// server that has just seen a client leave may refuse the next one for a
+// moment. nullptr when it never answered.
+Display* openDisplay(int timeoutMs = 5000);
+
 // The first top-level window whose title is exactly title, or 0.
 Window findWindowByTitle(Display* display, const std::string& title);
 

@@ -19,7 +19,9 @@ struct Point {
 };
 
 // One pass of a strip: the same normal before both vertices, each value rounded
-// to single precision at the call.
+// to single precision at the call. The red colour has no effect on the picture,
+// since colour material is off and the lit colour comes from the material; it
+// is kept on purpose as part of the recorded stream, which the tests check.
 void emitPass(const Point& n, const Point& a, const Point& b, bool withColour) {
     glNormal3f(static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z));
     if (withColour) {
@@ -39,6 +41,9 @@ void nextStrip() {
 }
 
 // A helical strip runs while (turnCount + extraTurns) * 3.14 * 2 > angle.
+// 3.14 * 2 is the same double as turnAngle; it is written the way the strip
+// bounds have always been written, pi taken as 3.14 on purpose like everywhere
+// in the mesh. The pass counts that the tests pin follow from it.
 double helixBound(const ShaftDimensions& dims, double extraTurns) {
     return (static_cast<double>(dims.turnCount) + extraTurns) * 3.14 * 2;
 }
@@ -95,6 +100,9 @@ double emitCrest(const ShaftDimensions& dims, double threadLength) {
     return crestEndAngle;
 }
 
+// The flanks and the root start at -7.0, a little over a turn before the thread
+// begins, where the crest starts at 0: intended. Their passes below z = 0 are
+// clamped onto the start plane, and the pass counts the tests pin rely on it.
 void emitUpperFlank(const ShaftDimensions& dims, double threadLength, double crestEndAngle) {
     const double bound = helixBound(dims, 3);
     for (double angle = -7.0; bound > angle; angle += dims.angleStep) {
@@ -115,7 +123,7 @@ void emitUpperFlank(const ShaftDimensions& dims, double threadLength, double cre
 }
 
 void emitLowerFlank(const ShaftDimensions& dims) {
-    const double threadLength = static_cast<double>(dims.pitch) * dims.turnCount;
+    const double threadLength = ::threadLength(dims);
     const double bound = helixBound(dims, 3);
     for (double angle = -7.0; bound > angle; angle += dims.angleStep) {
         const double c = std::cos(angle), s = std::sin(angle), h = helixHeight(dims, angle);
@@ -216,33 +224,30 @@ void emitEndFace(const ShaftDimensions& dims, double restRadius, double shaftEnd
 } // namespace
 
 void emitShaftStrips(const ShaftDimensions& dims) {
-    const double threadLength = static_cast<double>(dims.turnCount) * dims.pitch;
-    const double neckEnd = threadLength + dims.doublePitch;
-    const double restRadius = (dims.outerRadius + dims.outerRadius) - dims.rootRadius;
-    const double shoulderHeight = 2.0 * (dims.outerRadius - dims.rootRadius);
-    const double restStart = neckEnd + shoulderHeight;
-    const double shaftEnd = restStart + dims.restLength;
+    const ShaftProfile p = shaftProfile(dims);
 
     glBegin(GL_QUAD_STRIP);
+    // One edge flag, once, at the start: it is the default anyway and no
+    // polygon mode shows edges, but it belongs to the recorded stream.
     glEdgeFlag(GL_TRUE);
-    const double crestEndAngle = emitCrest(dims, threadLength);
+    const double crestEndAngle = emitCrest(dims, p.threadLength);
     nextStrip();
-    emitUpperFlank(dims, threadLength, crestEndAngle);
+    emitUpperFlank(dims, p.threadLength, crestEndAngle);
     nextStrip();
     emitLowerFlank(dims);
     nextStrip();
-    emitRoot(dims, threadLength);
+    emitRoot(dims, p.threadLength);
     nextStrip();
     emitChamfer(dims);
     nextStrip();
     emitStartFace(dims);
     nextStrip();
-    emitNeck(dims, threadLength, neckEnd);
+    emitNeck(dims, p.threadLength, p.neckEnd);
     nextStrip();
-    emitShoulder(dims, neckEnd, restRadius, restStart);
+    emitShoulder(dims, p.neckEnd, p.restRadius, p.restStart);
     nextStrip();
-    emitRest(dims, restRadius, restStart, shaftEnd);
+    emitRest(dims, p.restRadius, p.restStart, p.shaftEnd);
     nextStrip();
-    emitEndFace(dims, restRadius, shaftEnd);
+    emitEndFace(dims, p.restRadius, p.shaftEnd);
     glEnd();
 }

@@ -1,10 +1,9 @@
 #include "scene.h"
+#include "camera.h"
 #include "shaft_dimensions.h"
 
 #include <GL/glu.h>
 #include <GL/glut.h>
-
-#include <cmath>
 
 GLuint shaftList;
 
@@ -13,19 +12,6 @@ namespace {
 const GLfloat materialDiffuse[] = {0.7f, 0.7f, 0.7f, 1.0f};
 const GLfloat materialSpecular[] = {1.0f, 1.0f, 1.0f, 1.0f};
 const GLfloat materialShininess[] = {100.0f};
-
-constexpr double fieldOfView = 30.0; // degrees, vertical
-constexpr double nearPlane = 1.0;
-constexpr double farPlane = 100.0;
-constexpr float fitMargin = 1.5f; // thread length plus size fills 1/1.5 of a view unit
-
-// The scale that fits the thread into the view. A zero (or vanishing) sum would
-// give an infinite scale; the model is then shown unscaled.
-float fitScale() {
-    const ShaftDimensions& d = shaftDimensions;
-    const float scale = 1.0f / ((d.turnCount * d.pitch + d.threadSize) * fitMargin);
-    return std::isfinite(scale) ? scale : 1.0f;
-}
 
 } // namespace
 
@@ -37,8 +23,8 @@ void initScene() {
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
     glEnable(GL_DEPTH_TEST);
-    glEnable(GL_AUTO_NORMAL);
-    glEnable(GL_NORMALIZE); // the strips' normals are not unit length
+    glEnable(GL_AUTO_NORMAL); // acts on evaluators only, which we do not use: kept as set up
+    glEnable(GL_NORMALIZE);   // the strips' normals are not unit length
 
     shaftList = glGenLists(1);
     glNewList(shaftList, GL_COMPILE);
@@ -64,8 +50,8 @@ void reshapeView(int width, int height) {
     // Rebuilt from identity: a resize discards whatever the keys did.
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    gluLookAt(-1.0, 1.0, -1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-    const float scale = fitScale();
+    gluLookAt(eyePosition[0], eyePosition[1], eyePosition[2], 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    const float scale = fitScale(shaftDimensions);
     glScalef(scale, scale, scale);
     const ShaftDimensions& d = shaftDimensions;
     glTranslatef(0.0f, 0.0f, -d.turnCount * d.pitch * 0.5f);

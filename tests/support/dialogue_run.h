@@ -3,6 +3,7 @@
 // Runs the dialogue on input bytes and keeps everything it printed.
 
 #include "dialogue.h"
+#include "dimensions.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +22,10 @@ inline std::string drain(FILE* f) {
     return s;
 }
 
+// The record starts poisoned, so every field the dialogue fails to set shows.
 inline DialogueRun runDialogue(const std::string& input) {
     DialogueRun run{};
+    run.dims = poisonedDimensions();
     // fmemopen cannot open an empty buffer for reading; a pipe-like tmpfile can.
     FILE* in = tmpfile();
     fwrite(input.data(), 1, input.size(), in);

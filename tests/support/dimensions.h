@@ -2,7 +2,9 @@
 
 #include "shaft_dimensions.h"
 
-// The record as the dialogue fills it for the four entered values.
+#include <limits>
+
+// The record as the dialogue leaves it for the four entered values.
 inline ShaftDimensions dimensionsFor(float threadSize, double restLength, float pitch,
                                      float turnCount) {
     ShaftDimensions d{};
@@ -10,15 +12,19 @@ inline ShaftDimensions dimensionsFor(float threadSize, double restLength, float 
     d.restLength = restLength;
     d.pitch = pitch;
     d.turnCount = turnCount;
-    d.clearance = 0.0;
-    d.angleStep = 0.1;
-    d.basicDepth = 0.5 * pitch;
-    d.threadDepth = d.basicDepth + d.clearance;
-    d.outerRadius = 0.5 * threadSize;
-    d.rootRadius = d.outerRadius - d.threadDepth;
-    d.flankOffset = (threadSize - 2 * d.rootRadius) * 0.0 * 0.5;
-    d.flatWidth = (pitch - 2 * d.flankOffset) * 0.5;
-    d.doublePitch = 2 * pitch;
-    d.chamferSize = 2.0;
+    deriveDimensions(d);
+    return d;
+}
+
+// A record whose every field holds a value nothing would set: NaN in the
+// derived fields and 12345 in the entered ones, so that a field the code
+// under test forgets to set shows.
+inline ShaftDimensions poisonedDimensions() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    ShaftDimensions d;
+    d.threadSize = d.pitch = d.turnCount = 12345.0f;
+    d.restLength = 12345.0;
+    d.clearance = d.angleStep = d.basicDepth = d.threadDepth = d.outerRadius = d.rootRadius =
+        d.flankOffset = d.flatWidth = d.doublePitch = d.chamferSize = nan;
     return d;
 }

@@ -16,5 +16,8 @@ int pumpEvents();
 // The window's front buffer, at the size of the current viewport.
 Picture readPicture();
 Mat4 currentMatrix(GLenum which);
+// GL's error state is GL_NO_ERROR; otherwise every pending error is named,
+// with after telling what ran before.
+void expectNoGlError(const std::string& after);
 // Element by element, each failure named with what and the element's index.
 void expectMatrixNear(const Mat4& got, const Mat4& want, double tolerance, const std::string& what);

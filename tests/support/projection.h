@@ -1,9 +1,11 @@
 #pragma once
 
-// The camera and the fit worked out independently of GL, in double precision,
-// to check what the view leaves in GL's matrices and on screen.
+// The camera and the fit worked out without GL, in double precision, from the
+// view's own constants, to check what the view leaves in GL's matrices and on
+// screen.
 
-#include "shaft_dimensions.h"
+#include "camera.h"
+#include "shaft_strips.h"
 
 #include <array>
 #include <cmath>
@@ -93,16 +95,18 @@ inline Mat4 rotation(double degrees, double x, double y, double z) {
 }
 
 inline Mat4 fittedProjection(int width, int height) {
-    return perspective(30, double(width) / height, 1, 100);
+    return perspective(fieldOfView, double(width) / height, nearPlane, farPlane);
+}
+
+inline Mat4 camera() {
+    return lookAt({eyePosition[0], eyePosition[1], eyePosition[2]}, {0, 0, 0}, {0, 1, 0});
 }
 
 // The fitted pose: the middle of the thread at the view centre, thread length
 // plus size over 1.5 view units.
 inline Mat4 fittedModelview(const ShaftDimensions& d) {
-    const double threadLength = double(d.turnCount) * d.pitch;
-    const double scale = 1.0 / ((threadLength + d.threadSize) * 1.5);
-    return multiply(multiply(lookAt({-1, 1, -1}, {0, 0, 0}, {0, 1, 0}), scaling(scale)),
-                    translation(0, 0, -threadLength / 2));
+    return multiply(multiply(camera(), scaling(fitScale(d))),
+                    translation(0, 0, -threadLength(d) / 2));
 }
 
 // Window coordinates (origin bottom left, in pixels) of a model point.
@@ -124,18 +128,15 @@ struct PixelBox {
 // The box that the whole shaft's outline covers in a window of the given size,
 // in the fitted pose: sampled rings along its profile.
 inline PixelBox shaftOutlineBox(const ShaftDimensions& d, int width, int height) {
-    const double threadLength = double(d.turnCount) * d.pitch;
-    const double restRadius = 2 * d.outerRadius - d.rootRadius;
-    const double shaftEnd =
-        threadLength + d.doublePitch + 2 * (d.outerRadius - d.rootRadius) + d.restLength;
+    const ShaftProfile s = shaftProfile(d);
     struct Ring {
         double z, radius;
     } rings[] = {{-d.chamferSize, d.outerRadius - d.chamferSize},
                  {0, d.outerRadius},
-                 {threadLength, d.outerRadius},
-                 {threadLength + d.doublePitch, d.rootRadius},
-                 {shaftEnd - d.restLength, restRadius},
-                 {shaftEnd, restRadius}};
+                 {s.threadLength, d.outerRadius},
+                 {s.neckEnd, d.rootRadius},
+                 {s.restStart, s.restRadius},
+                 {s.shaftEnd, s.restRadius}};
     const Mat4 projection = fittedProjection(width, height), modelview = fittedModelview(d);
     PixelBox box{1e300, 1e300, -1e300, -1e300};
     for (const Ring& ring : rings) {

@@ -4,6 +4,12 @@
 
 #include <cstdio>
 
+// What a value keeps when its answer is missing, unreadable or refused.
+constexpr float defaultThreadSize = 20.0f;
+constexpr double defaultRestLength = 0.0;
+constexpr float defaultPitch = 5.0f;
+constexpr float defaultTurnCount = 5.0f;
+
 // Accepted answers. Anything outside these bounds, or not finite, is refused and
 // the field keeps its default: the bounds keep the mesh within a few million
 // vertices and every coordinate finite in single precision.
@@ -11,6 +17,10 @@ constexpr double maxLength = 1e9;    // thread size, rest length and pitch, eith
 constexpr double maxTurnCount = 1e4; // turn count, either sign
 
 // Greets the user, asks for the four values, fills every field of dims and prints
-// the report and the key help. Refused answers get a short note on err.
+// the report and the key help. A refused answer, or one that cannot be read,
+// gets a short note on err.
 void askShaftParameters(ShaftDimensions& dims, FILE* in = stdin, FILE* out = stdout,
                         FILE* err = stderr);
+
+// What --help prints: the program, its values and defaults, keys and options.
+void printHelp(FILE* out);

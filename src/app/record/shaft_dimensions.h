@@ -26,3 +26,12 @@ struct ShaftDimensions {
 // The one record of the running program. The camera fit reads the entered
 // values again on every resize.
 extern ShaftDimensions shaftDimensions;
+
+// Fills the derived fields from the four entered ones, in their order.
+void deriveDimensions(ShaftDimensions& dims);
+
+// The axial length of the threaded section. Both factors are single precision,
+// so their product is exact in double precision.
+inline double threadLength(const ShaftDimensions& dims) {
+    return static_cast<double>(dims.turnCount) * dims.pitch;
+}

@@ -1,0 +1,107 @@
+#include "console.h"
+
+#include <cstdarg>
+#include <string>
+
+// The one place where Linux and Windows differ on the console: how to tell a
+// terminal from a pipe or a file, and how to show it the letter.
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+#else
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#if defined(_WIN32)
+
+// A console shows the letter whatever its code page when it is written as a
+// wide character; 0x8A would show as whatever that code page has there.
+void writeText(FILE* out, const std::string& text) {
+    HANDLE console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(out)));
+    DWORD mode = 0;
+    if (console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode)) {
+        fwrite(text.data(), 1, text.size(), out); // a pipe or a file
+        return;
+    }
+    std::size_t start = 0;
+    for (std::size_t caron; (caron = text.find('\x8A', start)) != std::string::npos;
+         start = caron + 1) {
+        fwrite(text.data() + start, 1, caron - start, out);
+        fflush(out);
+        DWORD written = 0;
+        WriteConsoleW(console, L"\u0160", 1, &written, nullptr);
+    }
+    fwrite(text.data() + start, 1, text.size() - start, out);
+}
+
+#else
+
+// The terminal's character set comes from the locale. Only LC_CTYPE is taken
+// from the environment, so numbers are still read with a decimal point, and
+// only once a terminal is seen, so pipes run in the "C" locale as always.
+std::string terminalEncoding() {
+    static const std::string encoding = [] {
+        setlocale(LC_CTYPE, "");
+        return std::string(nl_langinfo(CODESET));
+    }();
+    return encoding;
+}
+
+// The text in the terminal's encoding; empty when it cannot be converted
+// (say, a plain ASCII terminal has no S with caron).
+std::string converted(const std::string& text) {
+    iconv_t cd = iconv_open(terminalEncoding().c_str(), "WINDOWS-1250");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return {};
+    }
+    std::string result(text.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* out = &result[0];
+    std::size_t outLeft = result.size();
+    const bool ok = iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1) &&
+                    iconv(cd, nullptr, nullptr, &out, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    if (!ok || inLeft != 0) {
+        return {};
+    }
+    result.resize(result.size() - outLeft);
+    return result;
+}
+
+void writeText(FILE* out, const std::string& text) {
+    const int fd = fileno(out);
+    if (fd >= 0 && isatty(fd) && text.find('\x8A') != std::string::npos) {
+        const std::string shown = converted(text);
+        if (!shown.empty()) {
+            fwrite(shown.data(), 1, shown.size(), out);
+            return;
+        }
+    }
+    fwrite(text.data(), 1, text.size(), out);
+}
+
+#endif
+
+} // namespace
+
+void printConsole(FILE* out, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    if (length > 0) {
+        std::string text(static_cast<std::size_t>(length) + 1, '\0');
+        vsnprintf(&text[0], text.size(), format, again);
+        text.resize(static_cast<std::size_t>(length));
+        writeText(out, text);
+    }
+    va_end(again);
+}

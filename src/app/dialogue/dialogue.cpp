@@ -1,0 +1,128 @@
+#include "dialogue.h"
+#include "console.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr int shownTextLength = 20; // of an answer that could not be read
+
+// Once a read has failed, the text that stopped it is still the next input, so
+// every later read would stop at it again. The dialogue then reads no more:
+// the prompts follow one another and the values keep their defaults.
+struct Reading {
+    FILE* in;
+    FILE* out;
+    FILE* err;
+    bool stopped;
+};
+
+// The unread text of the line, as typed, for the note: control and non-ASCII
+// bytes as \xHH, at most shownTextLength characters. It reads only up to the
+// end of that line, which a terminal has delivered already.
+std::string unreadText(FILE* in, bool& decimalComma) {
+    std::string shown;
+    int count = 0;
+    int previous = 0;
+    decimalComma = false;
+    for (int c; count <= shownTextLength && (c = fgetc(in)) != EOF; ++count) {
+        if (c == '\n') {
+            ungetc(c, in);
+            break;
+        }
+        if (count == 1 && previous == ',' && c >= '0' && c <= '9') {
+            decimalComma = true;
+        }
+        previous = c;
+        if (count == shownTextLength) {
+            shown += "...";
+        } else if (c < 0x20 || c >= 0x7F) {
+            char hex[12];
+            snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c));
+            shown += hex;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
+
+void noteUnreadable(Reading& reading, const char* name) {
+    bool decimalComma = false;
+    const std::string text = unreadText(reading.in, decimalComma);
+    fprintf(reading.err,
+            "Odgovora za \"%s\" ni mogoce prebrati: \"%s\"; ta in vse naslednje vrednosti "
+            "ostanejo privzete.%s\n",
+            name, text.c_str(),
+            decimalComma ? " Decimalna mesta loci s piko, na primer 12.5." : "");
+}
+
+// One formatted read per value. The prompt is flushed first so that it is on
+// screen, also through a pipe, before the program waits for the answer.
+template <typename Value>
+void readValue(Reading& reading, const char* format, const char* name, double limit, Value& field) {
+    fflush(reading.out);
+    if (reading.stopped) {
+        return;
+    }
+    Value answer;
+    const int converted = fscanf(reading.in, format, &answer);
+    if (converted != 1) {
+        reading.stopped = true; // the default stays
+        if (converted == 0) {
+            noteUnreadable(reading, name); // at the end of input there is nothing to show
+        }
+        return;
+    }
+    if (std::isfinite(answer) && std::fabs(answer) <= limit) {
+        field = answer;
+        return;
+    }
+    fprintf(reading.err, "Vrednost za \"%s\" ni sprejeta (dovoljeno od %.0f do %.0f), velja %f\n",
+            name, -limit, limit, static_cast<double>(field));
+}
+
+} // namespace
+
+void askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE* err) {
+    dims.threadSize = defaultThreadSize;
+    dims.restLength = defaultRestLength;
+    dims.pitch = defaultPitch;
+    dims.turnCount = defaultTurnCount;
+
+    printConsole(out, "Dobrodosli v programu za 3D izris trapezne navojne gredi   \n");
+    printConsole(out, "Podaj naslednje podatke za izris gredi\n");
+
+    Reading reading{in, out, err, false};
+    printConsole(out, "Velikost trapeznega navoja =  \n");
+    readValue(reading, "%f", "Velikost trapeznega navoja", maxLength, dims.threadSize);
+    printConsole(out, "Dolzina ostalega dela gredi =  \n");
+    readValue(reading, "%lf", "Dolzina ostalega dela gredi", maxLength, dims.restLength);
+    printConsole(out, "Korak trapeznega navoja = \n");
+    readValue(reading, "%f", "Korak trapeznega navoja", maxLength, dims.pitch);
+    printConsole(out, S_CARON "tevilo ovojev = \n\n");
+    readValue(reading, "%f", "Stevilo ovojev", maxTurnCount, dims.turnCount);
+
+    deriveDimensions(dims);
+
+    printConsole(out, "Izbral si: \n\n");
+    printConsole(out, "Velikost trapeznega navoja je = %f\n", static_cast<double>(dims.threadSize));
+    printConsole(out, "Visina trapeznega navoja h = %f\n", dims.threadDepth + dims.basicDepth);
+    printConsole(out, "Korak navoja je = %f\n", static_cast<double>(dims.pitch));
+    printConsole(out, S_CARON "tevilo ovojev je = %f\n", static_cast<double>(dims.turnCount));
+    printConsole(out, "Skupna dolzina gredi = %f\n", threadLength(dims) + dims.restLength);
+    printConsole(out, "Prosta mera nadmera = %f\n\n\n", dims.clearance);
+
+    // The help leaves out Z, which is bound all the same: this is the list the
+    // program has always printed, and users and tests know it byte for byte.
+    printConsole(out, "Tipke za manipulacijo objekta \n\n");
+    printConsole(out, "(P) povecava \n");
+    printConsole(out, "(M) pomanjsava \n");
+    printConsole(out, "(C) rotacija okrog x osi \n");
+    printConsole(out, "(V) rotacija okrog y osi \n");
+    printConsole(out, "(L,J) translacija  v x osi \n");
+    printConsole(out, "(U,K) translacija  v y osi \n");
+    printConsole(out, "(H,N) translacija  v z osi \n");
+    fflush(out);
+}

@@ -1,3 +1,0 @@
-#include "shaft_dimensions.h"
-
-ShaftDimensions shaftDimensions;
