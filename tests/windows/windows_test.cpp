@@ -9,6 +9,7 @@
 // GoogleTest before Xlib: Xlib's macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 
+#include "picture_checks.h"
 #include "picture_wait.h"
 #include "transcript.h"
 #include "viewer_process.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -28,11 +28,11 @@ namespace {
 const char* const title = "Navojna gred";
 constexpr int waitMs = 30000; // the longest any single step may take, Wine's start included
 
-// At most this share of the pixels of the Windows picture may differ from the
-// Linux one. Both are Mesa's, through GLX; under Wine the GLU calls are Wine's
-// own glu32, whose matrices may round the last bit of a few edge pixels the
-// other way. A wrong pose, size, light or depth test changes far more.
-constexpr double pictureTolerance = 0.001;
+// At most 0.1 % of the pixels of the Windows picture may differ at all from
+// the Linux one. Both are Mesa's, through GLX; under Wine the GLU calls are
+// Wine's own glu32, whose matrices may round a few edge pixels the other way.
+// A wrong pose, size, light or depth test changes far more.
+constexpr PictureTolerance sameAsLinux{0.001, 0};
 
 std::string setting(const char* name, const char* fallback) {
     const char* value = getenv(name);
@@ -72,17 +72,6 @@ const std::string defaultsReport =
     report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000");
 const std::string shortShaftReport =
     report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000");
-
-double differingShare(const Picture& a, const Picture& b) {
-    if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size()) {
-        return 1;
-    }
-    long differing = 0;
-    for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
-        differing += !std::equal(&a.rgb[i], &a.rgb[i] + 3, &b.rgb[i]);
-    }
-    return static_cast<double>(differing) / (static_cast<double>(a.width) * a.height);
-}
 
 class UnderWine : public testing::Test {
   protected:
@@ -293,10 +282,10 @@ TEST_F(UnderWine, WindowIsTitled500By500AndDrawsTheLinuxPicture) {
     EXPECT_EQ(height, 500);
     ASSERT_EQ(first.width, onLinux.width);
     ASSERT_EQ(first.height, onLinux.height);
-    const double share = differingShare(first, onLinux);
-    std::printf("pixels that differ from the Linux picture: %.4f%% (%ld of %d)\n", 100 * share,
-                std::lround(share * first.width * first.height), first.width * first.height);
-    EXPECT_LE(share, pictureTolerance);
+    const PictureDifference d = differenceOf(first, onLinux, 0);
+    std::printf("pixels that differ from the Linux picture: %.4f %% (%ld of %d)\n", 100 * d.share,
+                d.differing, first.width * first.height);
+    EXPECT_TRUE(matchesPicture(first, onLinux, "windows-20-50-5-5", sameAsLinux));
     EXPECT_EQ(closeAndWait(), 0);
     EXPECT_EQ(program.printed, withCrLf(transcript(defaultsReport)));
 }
