@@ -73,11 +73,12 @@ control_fields() {
         { echo "Description summary: $(printf '%s\n' "$description" | head -1)"; ok=1; }
     [ "$(printf '%s\n' "$description" | grep -c '^ [^ ]')" -ge 3 ] ||
         { echo "Description has no extended text"; ok=1; }
-    # Depends comes from the linked libraries: freeglut, GLU, GLVND (which
-    # brings Mesa), the C and C++ runtimes; never a development package.
+    # Depends comes from the linked libraries: freeglut (which brings libGL,
+    # GLX and so Mesa), GLU, GLVND's GL library, the C library; never a
+    # development package.
     local depends
     depends=$(field Depends | tr ',' '\n' | sed 's/^ *//')
-    for name in 'libglut3\.12' 'libglu1-mesa' 'libopengl0' 'libglx0' 'libc6' 'libstdc\+\+6'; do
+    for name in 'libglut3\.12' 'libglu1-mesa' '(libopengl0|libgl1|libglx0)' 'libc6'; do
         printf '%s\n' "$depends" | grep -Eq "^$name( |\$)" || { echo "Depends lacks $name: $(field Depends)"; ok=1; }
     done
     if printf '%s\n' "$depends" | grep -q -- '-dev'; then
@@ -117,8 +118,12 @@ lintian_finds_no_error() {
 root=$scratch/root
 unpack() { dpkg-deb -x "$deb" "$root" && [ -x "$root/usr/bin/navojna-gred" ]; }
 
+# --version answers at once, without a display or a dialogue.
 prints_its_version() {
-    same_lines "--version" "navojna-gred $version" "$("$root/usr/bin/navojna-gred" --version)"
+    local out
+    out=$(DISPLAY= timeout 10 "$root/usr/bin/navojna-gred" --version </dev/null 2>&1) ||
+        { echo "--version failed (status $?): $out"; return 1; }
+    same_lines "--version" "navojna-gred $version" "$out"
 }
 
 # The exact report for fixed answers, the window drawn, closed with status 0.
