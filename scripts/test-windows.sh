@@ -25,8 +25,9 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 export LIBGL_ALWAYS_SOFTWARE=1 # Mesa's software renderer, as for the Linux tests
 
-wine=/usr/lib/wine/wine64 # Debian's wine64 has no launcher on PATH
-wineserver=/usr/lib/wine/wineserver
+# Debian's wine64 has no launcher on PATH. NAVOJNA_WINE may name another.
+wine=${NAVOJNA_WINE:-/usr/lib/wine/wine64}
+wineserver=${NAVOJNA_WINESERVER:-/usr/lib/wine/wineserver}
 export WINEPREFIX=$PWD/build-windows/wine-prefix
 export WINEDEBUG=-all
 export WINEARCH=win64
@@ -36,24 +37,37 @@ stop_wine() {
 }
 trap 'stop_wine; stop_virtual_display' EXIT
 
+wine_log=$PWD/build-windows/wine-start.log
 wine_failed() {
     echo "Wine cannot start: $1" >&2
-    echo "(tried: $wine, prefix $WINEPREFIX, DISPLAY=$DISPLAY)" >&2
+    echo "(Wine: $wine, prefix: $WINEPREFIX, DISPLAY=$DISPLAY)" >&2
+    [ -s "$wine_log" ] && tail -n 20 "$wine_log" >&2
     exit 1
+}
+
+# runs_within SECONDS WHAT COMMAND...: runs the command with its output in the
+# log; fails the run when it fails or does not finish in time.
+runs_within() {
+    local seconds=$1 what=$2 status=0
+    shift 2
+    timeout "$seconds" "$@" >"$wine_log" 2>&1 || status=$?
+    [ "$status" -eq 124 ] && wine_failed "$what did not finish within $seconds s"
+    [ "$status" -ne 0 ] && wine_failed "$what failed with status $status"
+    return 0
 }
 
 # A new prefix for this run. No Mono or Gecko: their installers would wait for
 # a click that never comes.
 rm -rf "$WINEPREFIX"
 [ -x "$wine" ] || wine_failed "$wine is missing (Debian package wine64)"
-WINEDLLOVERRIDES="mscoree,mshtml=" timeout 300 "$wine" wineboot --init >/dev/null 2>&1 ||
-    wine_failed "wineboot --init did not finish within 300 s (status $?)"
+WINEDLLOVERRIDES="mscoree,mshtml=" runs_within 300 "wineboot --init" "$wine" wineboot --init
 # The server writes the registry out when it ends, shortly after its last client.
-timeout 60 "$wineserver" -w || wine_failed "wineserver did not finish setting up the prefix"
+runs_within 60 "setting up the prefix" "$wineserver" -w
 [ -f "$WINEPREFIX/system.reg" ] || wine_failed "wineboot made no prefix"
 # One server for the whole run, so that each start of the program is quick.
-timeout 30 "$wineserver" -p ||
-    wine_failed "wineserver did not start"
+runs_within 30 "wineserver" "$wineserver" -p
+runs_within 120 "a Windows program (cmd.exe)" "$wine" cmd.exe /c echo started
+grep -q started "$wine_log" || wine_failed "cmd.exe printed nothing"
 echo "Wine: $("$wine" --version)"
 
 NAVOJNA_EXE=$PWD/build-windows/navojna-gred.exe NAVOJNA_WINE=$wine \

@@ -224,6 +224,13 @@ TEST_F(UnderWine, DialoguePrintsTheLinuxBytesWithCrLfLineEnds) {
          false,
          transcript(shortShaftReport)},
         {"end of input at once", {}, true, transcript(shortShaftReport)},
+        {"answers with Windows line ends",
+         {{firstPrompt, "20\r\n"},
+          {prompts[1], "50\r\n"},
+          {prompts[2], "5\r\n"},
+          {prompts[3], "5\r\n"}},
+         false,
+         transcript(defaultsReport)},
     };
     for (const DialogueCase& c : cases) {
         SCOPED_TRACE(c.name);
