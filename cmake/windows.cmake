@@ -14,14 +14,15 @@
 # - A static freeglut needs winmm and gdi32; opengl32 and glu32 come through
 #   OpenGL::GL and OpenGL::GLU.
 # - Everything else links statically too (libstdc++, libgcc, winpthread), so
-#   that the .exe needs no DLL beyond Windows' own.
+#   that the .exe needs no DLL beyond Windows' own (ADVAPI32 among them, for
+#   freeglut's joystick code, which reads the registry).
 # - Standard output is a text stream, so the C runtime writes each "\n" of the
 #   dialogue as CR LF, as Windows programs do.
 
 set_property(TARGET GLUT::GLUT APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS FREEGLUT_STATIC)
 set_property(TARGET GLUT::GLUT APPEND PROPERTY INTERFACE_LINK_LIBRARIES OpenGL::GL winmm gdi32)
 add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
-add_link_options(-static)
+add_link_options(-static $<$<CONFIG:Release>:-s>) # a Release .exe without its symbols
 
 # The zip: the program and how to run it, in one folder named after the
 # version (cpack --config CPackConfig.cmake in the build folder).
@@ -32,5 +33,4 @@ install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME navojna-gred)
 set(CPACK_PACKAGE_FILE_NAME navojna-gred-${PROJECT_VERSION}-win64)
-set(CPACK_STRIP_FILES ON)
 include(CPack)

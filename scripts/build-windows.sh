@@ -59,18 +59,27 @@ src=$(source_dir)
 
 # freeglut as a static library named glut, with GL/glut.h, installed into the
 # build folder where the program's build finds it.
+# (Its own compiler warnings go to the log, not to this script's output.)
 if [ ! -f "$freeglut/install/lib/libglut.a" ]; then
-    cmake -S "$src" -B "$freeglut/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$freeglut/install" \
-        -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON \
-        -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_REPLACE_GLUT=ON >/dev/null
-    cmake --build "$freeglut/build" -j "$(nproc)" >/dev/null
-    cmake --install "$freeglut/build" >/dev/null
+    log=$freeglut/build.log
+    {
+        cmake -S "$src" -B "$freeglut/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$freeglut/install" \
+            -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON \
+            -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_REPLACE_GLUT=ON &&
+            cmake --build "$freeglut/build" -j "$(nproc)" &&
+            cmake --install "$freeglut/build"
+    } >"$log" 2>&1 || {
+        tail -n 30 "$log" >&2
+        echo "freeglut did not build; its log: $log" >&2
+        exit 1
+    }
 fi
 
 cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$freeglut/install"
 cmake --build "$out" -j "$(nproc)" --target navojna-gred
+rm -f "$out"/navojna-gred-*-win64.zip
 (cd "$out" && cpack -G ZIP --config CPackConfig.cmake >/dev/null)
 rm -rf "$out/_CPack_Packages"
 
