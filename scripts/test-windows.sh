@@ -32,8 +32,18 @@ export WINEPREFIX=$PWD/build-windows/wine-prefix
 export WINEDEBUG=-all
 export WINEARCH=win64
 
+# Ends this prefix's Wine server and removes the folder that Wine made for it
+# in /tmp (wine-XXXXXX/server-<device>-<inode of the prefix>).
 stop_wine() {
     timeout 30 "$wineserver" -k 2>/dev/null || true
+    timeout 30 "$wineserver" -w 2>/dev/null || true
+    [ -d "$WINEPREFIX" ] || return 0
+    local name folder
+    name=$(printf 'server-%s-%x' "$(stat -c %D "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+    for folder in "${TMPDIR:-/tmp}"/wine-*/"$name"; do
+        [ -d "$folder" ] && rm -rf "$(dirname "$folder")"
+    done
+    return 0
 }
 trap 'stop_wine; stop_virtual_display' EXIT
 
