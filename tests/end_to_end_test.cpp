@@ -6,18 +6,14 @@
 
 #include "dimensions.h"
 #include "picture_checks.h"
+#include "picture_wait.h"
 #include "random_answers.h"
+#include "terminal_pane.h"
 #include "transcript.h"
 #include "viewer_process.h"
 #include "xwindow.h"
 
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 namespace {
 
@@ -91,19 +87,8 @@ class EndToEnd : public testing::Test {
         return waitUntilDrawn();
     }
 
-    // Polls the window until two grabs in a row agree and satisfy the test.
     Picture waitForPicture(const std::function<bool(const Picture&)>& test) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-        Picture last;
-        while (std::chrono::steady_clock::now() < deadline) {
-            Picture p = grabWindow(display, window);
-            if (p.width > 0 && p.rgb == last.rgb && p.width == last.width && test(p)) {
-                return p;
-            }
-            last = std::move(p);
-            sleepMs(50);
-        }
-        return {};
+        return ::waitForPicture(display, window, test, waitMs);
     }
 
     // The picture once nothing changes for a while, for checks that nothing happened.
@@ -340,74 +325,29 @@ TEST_F(EndToEnd, HelpAndVersionNeedNoDisplayNorInput) {
 }
 
 // The program in a real terminal: tmux runs it in a pane, the test types the
-// answers with send-keys, reads the screen with capture-pane and the bytes the
-// program wrote to the terminal through pipe-pane.
+// answers, reads the screen and the bytes the program wrote to the terminal.
 class Terminal : public EndToEnd {
   protected:
     void TearDown() override {
-        tmux("kill-server");
+        closeTerminalPane(pane);
         EndToEnd::TearDown();
-    }
-
-    // One tmux command on the test's own server; its output.
-    std::string tmux(const std::string& arguments) {
-        const std::string command =
-            "tmux -L " + socket + " -f /dev/null " + arguments + " 2>/dev/null";
-        std::string output;
-        if (FILE* p = popen(command.c_str(), "r")) {
-            char buffer[4096];
-            for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) {
-                output.append(buffer, n);
-            }
-            pclose(p);
-        }
-        return output;
-    }
-
-    std::string screen() {
-        return tmux("capture-pane -p -t navojna");
-    }
-
-    bool waitForScreen(const std::string& text) {
-        for (int waited = 0; waited < waitMs; waited += 50) {
-            if (screen().find(text) != std::string::npos) {
-                return true;
-            }
-            sleepMs(50);
-        }
-        ADD_FAILURE() << "not on the screen: " << text << "\nscreen:\n" << screen();
-        return false;
-    }
-
-    std::string rawOutput() {
-        std::ifstream f(rawPath, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
     }
 
     // Starts the program in a pane whose terminal has the given LANG, answers
     // the dialogue by typing and waits for the window to be drawn.
     bool runTyped(const std::string& lang) {
-        rawPath = testing::TempDir() + "navojna-terminal-" + std::to_string(getpid());
-        std::remove(rawPath.c_str());
-        tmux("kill-server");
-        tmux("new-session -d -s navojna -x 100 -y 60 'env -i PATH=/usr/bin:/bin TERM=xterm "
-             "DISPLAY=" +
-             std::string(getenv("DISPLAY")) + " LIBGL_ALWAYS_SOFTWARE=1 sh'");
-        tmux("pipe-pane -o -t navojna 'cat >> " + rawPath + "'");
-        tmux("send-keys -t navojna 'env LANG=" + lang + " " + viewerBinary() +
-             "; echo program ended with $?' Enter");
+        pane = openTerminalPane();
+        runCommand(pane, "env LANG=" + lang + " " + viewerBinary());
         const std::pair<const char*, const char*> dialogue[] = {
             {"Velikost trapeznega navoja =", "20"},
             {"Dolzina ostalega dela gredi =", "50"},
             {"Korak trapeznega navoja =", "5"},
             {"tevilo ovojev =", "5"}};
         for (auto [prompt, answer] : dialogue) {
-            if (!waitForScreen(prompt)) {
+            if (!waitForScreen(pane, prompt, waitMs)) {
                 return false;
             }
-            tmux(std::string("send-keys -t navojna ") + answer + " Enter");
+            typeLine(pane, answer);
         }
         window = waitForWindow(display, title, waitMs);
         if (window == 0) {
@@ -421,31 +361,18 @@ class Terminal : public EndToEnd {
     // Closes the window; the shell in the pane then tells how the program ended.
     std::string closeAndTellStatus() {
         requestClose(display, window);
-        for (int waited = 0; waited < waitMs; waited += 50) {
-            const std::string shown = screen();
-            // The last one: the first is the command line as typed.
-            const std::size_t at = shown.rfind("program ended with ");
-            const std::string status = at == std::string::npos
-                                           ? ""
-                                           : shown.substr(at + 19, shown.find('\n', at) - at - 19);
-            if (!status.empty() && status != "$?") {
-                return status;
-            }
-            sleepMs(50);
-        }
-        return "still running";
+        return exitStatusOf(pane, waitMs);
     }
 
-    const std::string socket = "navojna-test-" + std::to_string(getpid());
-    std::string rawPath;
+    TerminalPane pane;
 };
 
 TEST_F(Terminal, AUtf8TerminalShowsTheLetterSWithCaron) {
     ASSERT_TRUE(runTyped("C.UTF-8"));
-    EXPECT_TRUE(waitForScreen("\xC5\xA0tevilo ovojev ="));
-    EXPECT_TRUE(waitForScreen("\xC5\xA0tevilo ovojev je = 5.000000"));
-    EXPECT_TRUE(waitForScreen("(H,N) translacija  v z osi"));
-    const std::string raw = rawOutput();
+    EXPECT_TRUE(waitForScreen(pane, "\xC5\xA0tevilo ovojev =", waitMs));
+    EXPECT_TRUE(waitForScreen(pane, "\xC5\xA0tevilo ovojev je = 5.000000", waitMs));
+    EXPECT_TRUE(waitForScreen(pane, "(H,N) translacija  v z osi", waitMs));
+    const std::string raw = bytesWritten(pane);
     EXPECT_NE(raw.find("\xC5\xA0tevilo ovojev = "), std::string::npos) << raw;
     EXPECT_EQ(raw.find('\x8A'), std::string::npos) << "the Windows-1250 byte reached the terminal";
     EXPECT_EQ(closeAndTellStatus(), "0");
@@ -453,8 +380,8 @@ TEST_F(Terminal, AUtf8TerminalShowsTheLetterSWithCaron) {
 
 TEST_F(Terminal, AnAsciiTerminalGetsTheWindows1250Byte) {
     ASSERT_TRUE(runTyped("C"));
-    EXPECT_TRUE(waitForScreen("(H,N) translacija  v z osi"));
-    const std::string raw = rawOutput();
+    EXPECT_TRUE(waitForScreen(pane, "(H,N) translacija  v z osi", waitMs));
+    const std::string raw = bytesWritten(pane);
     EXPECT_NE(raw.find("\x8Atevilo ovojev = "), std::string::npos) << raw;
     EXPECT_NE(raw.find("\x8Atevilo ovojev je = 5.000000"), std::string::npos) << raw;
     EXPECT_EQ(raw.find("\xC5\xA0"), std::string::npos);

@@ -1,0 +1,121 @@
+#include "terminal_pane.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+const std::string session = "navojna";
+const std::string endMark = "program ended with ";
+
+// Single quotes for sh, which tmux hands its command lines to.
+std::string quoted(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+void pollPause() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+} // namespace
+
+std::string tmux(const TerminalPane& pane, const std::string& arguments) {
+    const std::string command =
+        "tmux -L " + pane.socket + " -f /dev/null " + arguments + " 2>/dev/null";
+    std::string output;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) {
+            output.append(buffer, n);
+        }
+        pclose(p);
+    }
+    return output;
+}
+
+TerminalPane openTerminalPane(const std::string& extraEnvironment) {
+    static int panes = 0;
+    TerminalPane pane;
+    const std::string id = std::to_string(getpid()) + "-" + std::to_string(++panes);
+    pane.socket = "navojna-test-" + id;
+    pane.outputPath = testing::TempDir() + "navojna-terminal-" + id;
+    std::remove(pane.outputPath.c_str());
+    const char* display = getenv("DISPLAY");
+    const char* home = getenv("HOME");
+    const std::string shell =
+        "env -i PATH=/usr/bin:/bin TERM=xterm LIBGL_ALWAYS_SOFTWARE=1 DISPLAY=" +
+        std::string(display ? display : "") + " HOME=" + std::string(home ? home : "/tmp") + " " +
+        extraEnvironment + " sh";
+    tmux(pane, "new-session -d -s " + session + " -x 100 -y 60 " + quoted(shell));
+    tmux(pane, "pipe-pane -o -t " + session + " " + quoted("cat >> " + pane.outputPath));
+    return pane;
+}
+
+void closeTerminalPane(TerminalPane& pane) {
+    if (!pane.socket.empty()) {
+        tmux(pane, "kill-server");
+        std::remove(pane.outputPath.c_str());
+        pane.socket.clear();
+    }
+}
+
+void typeLine(const TerminalPane& pane, const std::string& text) {
+    tmux(pane, "send-keys -t " + session + " -l " + quoted(text));
+    tmux(pane, "send-keys -t " + session + " Enter");
+}
+
+std::string screenOf(const TerminalPane& pane) {
+    return tmux(pane, "capture-pane -p -t " + session);
+}
+
+bool waitForScreen(const TerminalPane& pane, const std::string& text, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (screenOf(pane).find(text) != std::string::npos) {
+            return true;
+        }
+        pollPause();
+    }
+    ADD_FAILURE() << "not on the screen: " << text << "\nscreen:\n" << screenOf(pane);
+    return false;
+}
+
+std::string bytesWritten(const TerminalPane& pane) {
+    std::ifstream f(pane.outputPath, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void runCommand(const TerminalPane& pane, const std::string& command) {
+    typeLine(pane, command + "; echo " + endMark + "$?");
+}
+
+std::string exitStatusOf(const TerminalPane& pane, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        // The last report: the first is the command line as typed.
+        const std::string shown = screenOf(pane);
+        const std::size_t at = shown.rfind(endMark);
+        if (at != std::string::npos) {
+            const std::size_t from = at + endMark.size();
+            const std::string status = shown.substr(from, shown.find('\n', from) - from);
+            if (!status.empty() && status != "$?") {
+                return status;
+            }
+        }
+        pollPause();
+    }
+    return "still running";
+}

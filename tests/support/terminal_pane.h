@@ -1,0 +1,38 @@
+#pragma once
+
+// A real terminal for a program under test: a tmux pane running sh, on a tmux
+// server of the test's own. The test types with send-keys, reads the screen
+// with capture-pane, and gets the bytes written to the terminal through
+// pipe-pane.
+
+#include <string>
+
+struct TerminalPane {
+    std::string socket;     // the tmux server's socket name
+    std::string outputPath; // every byte the pane's programs wrote
+};
+
+// Starts a pane whose shell has only PATH, TERM, DISPLAY, LIBGL_ALWAYS_SOFTWARE,
+// HOME and the given extra "NAME=value ..." in its environment.
+TerminalPane openTerminalPane(const std::string& extraEnvironment = "");
+
+// Ends the tmux server and whatever still runs in it; always safe to call.
+void closeTerminalPane(TerminalPane& pane);
+
+// One tmux command on the pane's server; what it printed.
+std::string tmux(const TerminalPane& pane, const std::string& arguments);
+
+// Types text (taken literally) and Enter.
+void typeLine(const TerminalPane& pane, const std::string& text);
+
+std::string screenOf(const TerminalPane& pane);
+
+// Waits until text is on the screen; on timeout a test failure showing the screen.
+bool waitForScreen(const TerminalPane& pane, const std::string& text, int timeoutMs);
+
+std::string bytesWritten(const TerminalPane& pane);
+
+// Types command so that the shell reports how it ended: runCommand, then
+// exitStatusOf waits for that report ("0", or "still running" on timeout).
+void runCommand(const TerminalPane& pane, const std::string& command);
+std::string exitStatusOf(const TerminalPane& pane, int timeoutMs);
