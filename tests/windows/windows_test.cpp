@@ -11,6 +11,8 @@
 
 #include "picture_checks.h"
 #include "picture_wait.h"
+#include "random_answers.h"
+#include "terminal_pane.h"
 #include "transcript.h"
 #include "viewer_process.h"
 #include "xwindow.h"
@@ -79,7 +81,7 @@ class UnderWine : public testing::Test {
         struct stat s {};
         ASSERT_FALSE(exe.empty()) << "NAVOJNA_EXE is not set: run scripts/test-windows.sh";
         ASSERT_EQ(stat(exe.c_str(), &s), 0) << exe << " does not exist";
-        display = XOpenDisplay(nullptr);
+        display = openDisplay();
         ASSERT_NE(display, nullptr) << "no X display";
         ASSERT_TRUE(noWindowLeft()) << "a window titled " << title << " is already open";
     }
@@ -320,6 +322,78 @@ TEST_F(UnderWine, KeyChangesThePictureResizeRefitsCloseEndsWithStatusZero) {
     EXPECT_EQ(closeAndWait(), 0);
     EXPECT_EQ(program.printed, withCrLf(transcript(defaultsReport)));
     EXPECT_TRUE(noWindowLeft()) << "the window outlived its process";
+}
+
+// Whatever arrives on stdin, the Windows program shows its window and ends
+// cleanly when it is closed.
+TEST_F(UnderWine, RandomInputNeverHangsOrCrashesTheProgram) {
+    std::mt19937 random(2026);
+    const std::string opening =
+        withCrLf(greeting + prompts[0] + prompts[1] + prompts[2] + prompts[3]);
+    for (int i = 0; i < 4; ++i) {
+        const std::string input = randomAnswers(random) + randomAnswers(random);
+        SCOPED_TRACE("input: " + input);
+        ASSERT_TRUE(start());
+        writeInput(program, input);
+        closeInput(program);
+        ASSERT_TRUE(waitUntilDrawn());
+        EXPECT_EQ(closeAndWait(), 0);
+        EXPECT_EQ(program.printed.rfind(opening, 0), 0u) << program.printed;
+        const std::string help = withCrLf(keyHelp);
+        ASSERT_GE(program.printed.size(), help.size());
+        EXPECT_EQ(program.printed.substr(program.printed.size() - help.size()), help);
+    }
+}
+
+// --help and --version answer at once with Windows line ends; no window opens.
+TEST_F(UnderWine, HelpAndVersionAnswerWithoutAWindow) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        program = startProgram({wine, exe, option});
+        closeInput(program);
+        EXPECT_EQ(waitForExit(program, waitMs), 0);
+        const std::string want = option == std::string("--help")
+                                     ? "navojna-gred - 3D izris gredi s trapeznim navojem\r\n"
+                                     : std::string("navojna-gred ") + NAVOJNA_VERSION + "\r\n";
+        EXPECT_EQ(program.printed.rfind(want, 0), 0u) << program.printed;
+        if (option == std::string("--help")) {
+            EXPECT_NE(program.printed.find("\x8Atevilo ovojev                stevilo ovojev navoja "
+                                           "(5)\r\n"),
+                      std::string::npos)
+                << program.printed;
+        } else {
+            EXPECT_EQ(program.printed, want);
+        }
+        EXPECT_EQ(program.complained, "");
+        EXPECT_EQ(findWindowByTitle(display, title), 0u);
+    }
+}
+
+// In a console (Wine gives a program started from a terminal one) the letter
+// is written as a wide character, so the terminal shows it in its own encoding;
+// the byte 0x8A would show as whatever the console's code page has there.
+TEST_F(UnderWine, AConsoleShowsTheLetterSWithCaron) {
+    const std::string wineEnvironment =
+        "WINEPREFIX=" + setting("WINEPREFIX", "") + " WINEDEBUG=-all WINEARCH=win64 LANG=C.UTF-8";
+    TerminalPane pane = openTerminalPane(wineEnvironment);
+    runCommand(pane, wine + " " + exe);
+    const std::pair<const char*, const char*> dialogue[] = {{"Velikost trapeznega navoja =", "20"},
+                                                            {"Dolzina ostalega dela gredi =", "50"},
+                                                            {"Korak trapeznega navoja =", "5"},
+                                                            {"tevilo ovojev =", "5"}};
+    for (auto [prompt, answer] : dialogue) {
+        ASSERT_TRUE(waitForScreen(pane, prompt, waitMs));
+        typeLine(pane, answer);
+    }
+    EXPECT_TRUE(waitForScreen(pane, "\xC5\xA0tevilo ovojev =", waitMs));
+    EXPECT_TRUE(waitForScreen(pane, "\xC5\xA0tevilo ovojev je = 5.000000", waitMs));
+    EXPECT_TRUE(waitForScreen(pane, "(H,N) translacija  v z osi", waitMs));
+    window = waitForWindow(display, title, waitMs);
+    ASSERT_NE(window, 0u) << "the window did not appear";
+    ASSERT_TRUE(waitUntilDrawn());
+    requestClose(display, window);
+    EXPECT_EQ(exitStatusOf(pane, waitMs), "0");
+    closeTerminalPane(pane);
 }
 
 } // namespace
