@@ -1,12 +1,9 @@
 // The real program in the test run's X server, driven from outside: answers
 // through its stdin, its window found by title, read, keyed, resized, closed.
 
-// GoogleTest before Xlib: Xlib's macros (None, Bool) clash with its names.
-#include <gtest/gtest.h>
-
 #include "dimensions.h"
 #include "picture_checks.h"
-#include "picture_wait.h"
+#include "program_window.h"
 #include "random_answers.h"
 #include "terminal_pane.h"
 #include "transcript.h"
@@ -17,78 +14,28 @@
 
 namespace {
 
-const char* const title = "Navojna gred";
-constexpr int waitMs = 15000; // the longest any single step may take
-
-const std::string defaultsReport =
-    report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000");
-const std::string shortShaftReport =
-    report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000");
-
-class EndToEnd : public testing::Test {
+class EndToEnd : public ProgramWindowTest {
   protected:
-    void SetUp() override {
-        display = openDisplay();
-        ASSERT_NE(display, nullptr) << "no X display";
-        ASSERT_TRUE(noViewerWindow()) << "a viewer window is already open";
-    }
+    EndToEnd() : ProgramWindowTest(15000) {}
 
-    void TearDown() override {
-        stopViewer(viewer);
-        if (display) {
-            XCloseDisplay(display);
-        }
-    }
-
-    // A killed viewer's window goes once the X server has seen its client leave.
-    bool noViewerWindow() {
-        for (int waited = 0; waited < waitMs; waited += 20) {
-            if (findWindowByTitle(display, title) == 0) {
-                return true;
-            }
-            sleepMs(20);
-        }
-        return false;
-    }
-
-    // Starts the viewer (ending any earlier one) and waits for its window.
+    // Starts the viewer with these arguments and waits for its window.
     bool start(const std::vector<std::string>& args = {}) {
-        stopViewer(viewer);
-        if (!noViewerWindow()) {
-            ADD_FAILURE() << "an earlier viewer window is still open";
-            return false;
-        }
-        viewer = startViewer(args);
-        window = waitForWindow(display, title, waitMs);
-        if (window == 0) {
-            ADD_FAILURE() << "the window did not appear";
+        std::vector<std::string> command{viewerBinary()};
+        command.insert(command.end(), args.begin(), args.end());
+        if (!launch(command)) {
             return false;
         }
         moveIntoView(display, window);
         return true;
     }
 
-    // Waits for the first finished picture: its corner shows the background.
-    bool waitUntilDrawn() {
-        first = waitForPicture(isDrawn);
-        if (first.width == 0) {
-            ADD_FAILURE() << "the window was not drawn";
-            return false;
-        }
-        return true;
-    }
-
-    // Starts the viewer, answers the dialogue at once and waits for its picture.
+    // Starts the program, answers the dialogue at once and waits for its picture.
     bool startAnswered(const std::string& answers, const std::vector<std::string>& args = {}) {
         if (!start(args)) {
             return false;
         }
-        writeInput(viewer, answers);
+        writeInput(program, answers);
         return waitUntilDrawn();
-    }
-
-    Picture waitForPicture(const std::function<bool(const Picture&)>& test) {
-        return ::waitForPicture(display, window, test, waitMs);
     }
 
     // The picture once nothing changes for a while, for checks that nothing happened.
@@ -96,21 +43,6 @@ class EndToEnd : public testing::Test {
         sleepMs(400);
         return waitForPicture([](const Picture&) { return true; });
     }
-
-    int closeAndWait() {
-        requestClose(display, window);
-        return waitForExit(viewer, waitMs);
-    }
-
-    Display* display = nullptr;
-    ViewerProcess viewer;
-    Window window = 0;
-    Picture first;
-};
-
-struct DialogueStep {
-    std::string waitFor; // what stdout must end with before the answer is given
-    std::string answer;
 };
 
 struct DialogueCase {
@@ -153,36 +85,24 @@ TEST_F(EndToEnd, DialogueOverAPipePromptsBeforeEachReadAndPrintsExactBytes) {
     for (const DialogueCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(start());
-        for (const DialogueStep& step : c.steps) {
-            ASSERT_TRUE(waitForOutputEnding(viewer, step.waitFor, waitMs))
-                << "prompt not shown; printed so far: " << viewer.printed;
-            // The viewer waits here: nothing more appears until the answer comes.
-            const std::string before = viewer.printed;
-            readOutput(viewer, 300);
-            ASSERT_EQ(viewer.printed, before) << "printed without waiting for an answer";
-            writeInput(viewer, step.answer);
-        }
-        if (c.closeInputAfter) {
-            closeInput(viewer);
-        }
-        ASSERT_TRUE(waitUntilDrawn());
+        ASSERT_TRUE(answerStepByStep(c.steps, c.closeInputAfter));
         EXPECT_EQ(closeAndWait(), 0);
-        EXPECT_EQ(viewer.printed, c.expected);
-        EXPECT_EQ(viewer.complained, c.complaint);
+        EXPECT_EQ(program.printed, c.expected);
+        EXPECT_EQ(program.complained, c.complaint);
         ASSERT_EQ(waitForWindow(display, title, 0), 0u) << "the window outlived its process";
     }
 }
 
 TEST_F(EndToEnd, NothingIsDrawnBeforeTheDialogueIsAnswered) {
     ASSERT_TRUE(start()) << "the window is created before the dialogue";
-    ASSERT_TRUE(waitForOutputEnding(viewer, greeting + prompts[0], waitMs));
+    ASSERT_TRUE(waitForOutputEnding(program, greeting + prompts[0], waitMs));
     sleepMs(500);
     const Picture waiting = grabWindow(display, window);
     for (int i = 0; i < waiting.width * waiting.height; i += 97) {
         ASSERT_FALSE(isBackground(pixelAt(waiting, i % waiting.width, i / waiting.width)))
             << "drawn while the dialogue waits";
     }
-    writeInput(viewer, "20 50 5 5\n");
+    writeInput(program, "20 50 5 5\n");
     EXPECT_TRUE(waitUntilDrawn());
 }
 
@@ -201,7 +121,7 @@ TEST_F(EndToEnd, WindowIs500By500UnlessGlutGeometryIsGiven) {
         EXPECT_EQ(height, c.height);
         EXPECT_EQ(first.width, c.width);
         EXPECT_EQ(closeAndWait(), 0);
-        EXPECT_EQ(viewer.printed, transcript(defaultsReport)) << "GLUT's options are not ours";
+        EXPECT_EQ(program.printed, transcript(defaultsReport)) << "GLUT's options are not ours";
     }
 }
 
@@ -259,9 +179,9 @@ TEST_F(EndToEnd, KeysChangeThePictureAndAResizeRefitsIt) {
         pressKey(display, window, key);
     }
     sleepMs(300);
-    EXPECT_TRUE(isRunning(viewer)) << "a key ended the program";
+    EXPECT_TRUE(isRunning(program)) << "a key ended the program";
     EXPECT_EQ(closeAndWait(), 0);
-    EXPECT_EQ(viewer.printed, transcript(defaultsReport));
+    EXPECT_EQ(program.printed, transcript(defaultsReport));
 }
 
 // Whatever arrives on stdin, the program shows its window and ends cleanly.
@@ -272,13 +192,7 @@ TEST_F(EndToEnd, RandomInputNeverHangsOrCrashesTheProgram) {
         const std::string input = randomAnswers(random) + randomAnswers(random);
         SCOPED_TRACE("input: " + input);
         ASSERT_TRUE(start());
-        writeInput(viewer, input);
-        closeInput(viewer);
-        ASSERT_TRUE(waitUntilDrawn());
-        EXPECT_EQ(closeAndWait(), 0);
-        EXPECT_EQ(viewer.printed.rfind(opening, 0), 0u);
-        ASSERT_GE(viewer.printed.size(), keyHelp.size());
-        EXPECT_EQ(viewer.printed.substr(viewer.printed.size() - keyHelp.size()), keyHelp);
+        expectCleanRunOn(input, opening, keyHelp);
     }
 }
 
@@ -301,12 +215,12 @@ TEST_F(EndToEnd, HelpAndVersionNeedNoDisplayNorInput) {
         std::vector<std::string> command{
             "env", "-u", "DISPLAY", "sh", "-c", "exec \"$0\" \"$@\" <&-", viewerBinary()};
         command.insert(command.end(), c.args.begin(), c.args.end());
-        viewer = startProgram(command);
-        EXPECT_EQ(waitForExit(viewer, waitMs), 0) << viewer.complained;
-        EXPECT_EQ(viewer.complained, "");
-        EXPECT_EQ(viewer.printed.rfind(c.wantStart, 0), 0u) << viewer.printed;
+        program = startProgram(command);
+        EXPECT_EQ(waitForExit(program, waitMs), 0) << program.complained;
+        EXPECT_EQ(program.complained, "");
+        EXPECT_EQ(program.printed.rfind(c.wantStart, 0), 0u) << program.printed;
         if (c.args.back() == "--version") {
-            EXPECT_EQ(viewer.printed, c.wantStart);
+            EXPECT_EQ(program.printed, c.wantStart);
             continue;
         }
         // The four values with their defaults, the keys, GLUT's options and
@@ -318,7 +232,7 @@ TEST_F(EndToEnd, HelpAndVersionNeedNoDisplayNorInput) {
               "\x8Atevilo ovojev                stevilo ovojev navoja (5)\n", "C, V, Z", "P, M",
               "L, J", "U, K", "H, N", "-geometry SxV+X+Y", "-display ZASLON",
               "printf '20 50 5 5\\n' | navojna-gred\n"}) {
-            EXPECT_NE(viewer.printed.find(part), std::string::npos) << "missing: " << part;
+            EXPECT_NE(program.printed.find(part), std::string::npos) << "missing: " << part;
         }
     }
     EXPECT_EQ(findWindowByTitle(display, title), 0u) << "an option opened a window";

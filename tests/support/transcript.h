@@ -29,3 +29,10 @@ inline std::string report(const char* size, const char* height, const char* pitc
 inline std::string transcript(const std::string& reportText) {
     return greeting + prompts[0] + prompts[1] + prompts[2] + prompts[3] + reportText + keyHelp;
 }
+
+// The report for 20 50 5 5, and for the defaults with no rest length (the
+// answers stop, or are all taken but the rest length).
+inline const std::string defaultsReport =
+    report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000");
+inline const std::string shortShaftReport =
+    report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000");

@@ -6,11 +6,8 @@
 // NAVOJNA_WINE (Wine's loader), NAVOJNA_OBJDUMP (mingw-w64's objdump) and the
 // Wine prefix. The Linux program comes from this build (or NAVOJNA_BINARY).
 
-// GoogleTest before Xlib: Xlib's macros (None, Bool) clash with its names.
-#include <gtest/gtest.h>
-
 #include "picture_checks.h"
-#include "picture_wait.h"
+#include "program_window.h"
 #include "random_answers.h"
 #include "terminal_pane.h"
 #include "transcript.h"
@@ -26,9 +23,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-const char* const title = "Navojna gred";
-constexpr int waitMs = 30000; // the longest any single step may take, Wine's start included
 
 // At most 0.1 % of the pixels of the Windows picture may differ at all from
 // the Linux one. Both are Mesa's, through GLX; under Wine the GLU calls are
@@ -70,73 +64,21 @@ std::string complaintsBesidesWinesDisplay(const std::string& complained) {
     return complained.substr(at + warning.size());
 }
 
-const std::string defaultsReport =
-    report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000");
-const std::string shortShaftReport =
-    report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000");
-
-class UnderWine : public testing::Test {
+class UnderWine : public ProgramWindowTest {
   protected:
+    UnderWine() : ProgramWindowTest(30000) {} // Wine's start included
+
     void SetUp() override {
         struct stat s {};
         ASSERT_FALSE(exe.empty()) << "NAVOJNA_EXE is not set: run scripts/test-windows.sh";
         ASSERT_EQ(stat(exe.c_str(), &s), 0) << exe << " does not exist";
-        display = openDisplay();
-        ASSERT_NE(display, nullptr) << "no X display";
-        ASSERT_TRUE(noWindowLeft()) << "a window titled " << title << " is already open";
-    }
-
-    void TearDown() override {
-        stopViewer(program);
-        if (display) {
-            noWindowLeft();
-            XCloseDisplay(display);
-        }
-    }
-
-    // A killed program's window goes once its process has gone.
-    bool noWindowLeft() {
-        for (int waited = 0; waited < waitMs; waited += 20) {
-            if (findWindowByTitle(display, title) == 0) {
-                return true;
-            }
-            sleepMs(20);
-        }
-        return false;
+        ProgramWindowTest::SetUp();
     }
 
     // Starts a program (the .exe under Wine unless told otherwise) and waits
-    // for its window.
+    // for its window. Wine places it inside the screen by itself.
     bool start(const std::vector<std::string>& command = {}) {
-        stopViewer(program);
-        if (!noWindowLeft()) {
-            ADD_FAILURE() << "an earlier window is still open";
-            return false;
-        }
-        program = startProgram(command.empty() ? std::vector<std::string>{wine, exe} : command);
-        window = waitForWindow(display, title, waitMs);
-        if (window == 0) {
-            readOutput(program, 0);
-            ADD_FAILURE() << "the window did not appear; " << commandName(command)
-                          << (isRunning(program) ? " still runs" : " has ended")
-                          << "; stdout: " << program.printed << "; stderr: " << program.complained;
-            return false;
-        }
-        return true;
-    }
-
-    std::string commandName(const std::vector<std::string>& command) {
-        return command.empty() ? wine + " " + exe : command.front();
-    }
-
-    // Waits for the first finished picture: its corner shows the background.
-    bool waitUntilDrawn() {
-        first = waitForPicture(display, window, isDrawn, waitMs);
-        if (first.width == 0) {
-            ADD_FAILURE() << "the window was not drawn";
-            return false;
-        }
-        return true;
+        return launch(command.empty() ? std::vector<std::string>{wine, exe} : command);
     }
 
     bool startAnswered(const std::string& answers) {
@@ -146,16 +88,6 @@ class UnderWine : public testing::Test {
         writeInput(program, answers);
         return waitUntilDrawn();
     }
-
-    int closeAndWait() {
-        requestClose(display, window);
-        return waitForExit(program, waitMs);
-    }
-
-    Display* display = nullptr;
-    ViewerProcess program;
-    Window window = 0;
-    Picture first;
 };
 
 // The import table: only Windows' own DLLs, so the .exe runs alone. ADVAPI32
@@ -197,11 +129,6 @@ TEST(WindowsProgram, ImportsOnlyWindowsOwnLibraries) {
                                             << text;
     }
 }
-
-struct DialogueStep {
-    std::string waitFor; // Linux bytes that stdout must end with before the answer
-    std::string answer;
-};
 
 struct DialogueCase {
     const char* name;
@@ -251,19 +178,7 @@ TEST_F(UnderWine, DialoguePrintsTheLinuxBytesWithCrLfLineEnds) {
         const std::string linuxErrors = program.complained;
 
         ASSERT_TRUE(start());
-        for (const DialogueStep& step : c.steps) {
-            ASSERT_TRUE(waitForOutputEnding(program, withCrLf(step.waitFor), waitMs))
-                << "prompt not shown; printed so far: " << program.printed;
-            // The program waits here: nothing more appears until the answer comes.
-            const std::string before = program.printed;
-            readOutput(program, 300);
-            ASSERT_EQ(program.printed, before) << "printed without waiting for an answer";
-            writeInput(program, step.answer);
-        }
-        if (c.closeInputAfter) {
-            closeInput(program);
-        }
-        ASSERT_TRUE(waitUntilDrawn());
+        ASSERT_TRUE(answerStepByStep(c.steps, c.closeInputAfter, withCrLf));
         EXPECT_EQ(closeAndWait(), 0);
         EXPECT_EQ(program.printed, withCrLf(c.expected));
         EXPECT_NE(program.printed.find('\x8A'), std::string::npos) << "no byte 0x8A";
@@ -303,19 +218,16 @@ TEST_F(UnderWine, KeyChangesThePictureResizeRefitsCloseEndsWithStatusZero) {
     ASSERT_TRUE(startAnswered("20 50 5 5\n"));
 
     pressKey(display, window, "c");
-    const Picture turned = waitForPicture(
-        display, window, [&](const Picture& p) { return p.rgb != first.rgb; }, waitMs);
+    const Picture turned = waitForPicture([&](const Picture& p) { return p.rgb != first.rgb; });
     ASSERT_GT(turned.width, 0) << "C did not change the picture";
 
     resizeWindow(display, window, 400, 300);
     const Picture small = waitForPicture(
-        display, window,
-        [](const Picture& p) { return p.width == 400 && p.height == 300 && isDrawn(p); }, waitMs);
+        [](const Picture& p) { return p.width == 400 && p.height == 300 && isDrawn(p); });
     ASSERT_GT(small.width, 0) << "not redrawn at 400 x 300";
     EXPECT_TRUE(isGrey(pixelAt(small, 200, 150))) << "the middle of the thread is at the centre";
     resizeWindow(display, window, 500, 500);
-    const Picture back = waitForPicture(
-        display, window, [&](const Picture& p) { return p.rgb == first.rgb; }, waitMs);
+    const Picture back = waitForPicture([&](const Picture& p) { return p.rgb == first.rgb; });
     EXPECT_GT(back.width, 0) << "resizing back did not bring the fitted picture back";
 
     EXPECT_TRUE(isRunning(program));
@@ -334,14 +246,7 @@ TEST_F(UnderWine, RandomInputNeverHangsOrCrashesTheProgram) {
         const std::string input = randomAnswers(random) + randomAnswers(random);
         SCOPED_TRACE("input: " + input);
         ASSERT_TRUE(start());
-        writeInput(program, input);
-        closeInput(program);
-        ASSERT_TRUE(waitUntilDrawn());
-        EXPECT_EQ(closeAndWait(), 0);
-        EXPECT_EQ(program.printed.rfind(opening, 0), 0u) << program.printed;
-        const std::string help = withCrLf(keyHelp);
-        ASSERT_GE(program.printed.size(), help.size());
-        EXPECT_EQ(program.printed.substr(program.printed.size() - help.size()), help);
+        expectCleanRunOn(input, opening, withCrLf(keyHelp));
     }
 }
 

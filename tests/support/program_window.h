@@ -1,0 +1,139 @@
+#pragma once
+
+// A fixture for tests that run a program with a window titled "Navojna gred"
+// in the test run's X server: start it with pipes, wait for its window and its
+// first finished picture, close it as a window manager does.
+
+// GoogleTest before Xlib: Xlib's macros (None, Bool) clash with its names.
+#include <gtest/gtest.h>
+
+#include "picture_wait.h"
+#include "viewer_process.h"
+#include "xwindow.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// One answer of a dialogue: given once stdout ends with waitFor.
+struct DialogueStep {
+    std::string waitFor;
+    std::string answer;
+};
+
+class ProgramWindowTest : public testing::Test {
+  protected:
+    // waitMs bounds every single wait: a window, a picture, an exit.
+    explicit ProgramWindowTest(int waitMs) : waitMs(waitMs) {}
+
+    void SetUp() override {
+        display = openDisplay();
+        ASSERT_NE(display, nullptr) << "no X display";
+        ASSERT_TRUE(noWindowLeft()) << "a window titled " << title << " is already open";
+    }
+
+    void TearDown() override {
+        stopViewer(program);
+        if (display) {
+            noWindowLeft();
+            XCloseDisplay(display);
+        }
+    }
+
+    // A killed program's window goes once the X server has seen its client leave.
+    bool noWindowLeft() {
+        for (int waited = 0; waited < waitMs; waited += 20) {
+            if (findWindowByTitle(display, title) == 0) {
+                return true;
+            }
+            sleepMs(20);
+        }
+        return false;
+    }
+
+    // Starts command (ending any earlier program) and waits for its window.
+    bool launch(const std::vector<std::string>& command) {
+        stopViewer(program);
+        if (!noWindowLeft()) {
+            ADD_FAILURE() << "an earlier window is still open";
+            return false;
+        }
+        program = startProgram(command);
+        window = waitForWindow(display, title, waitMs);
+        if (window == 0) {
+            readOutput(program, 0);
+            ADD_FAILURE() << "the window of " << command.front() << " did not appear; it "
+                          << (isRunning(program) ? "still runs" : "has ended")
+                          << "; stdout: " << program.printed << "; stderr: " << program.complained;
+            return false;
+        }
+        return true;
+    }
+
+    Picture waitForPicture(const std::function<bool(const Picture&)>& test) {
+        return ::waitForPicture(display, window, test, waitMs);
+    }
+
+    // Waits for the first finished picture: its corner shows the background.
+    bool waitUntilDrawn() {
+        first = waitForPicture(isDrawn);
+        if (first.width == 0) {
+            ADD_FAILURE() << "the window was not drawn";
+            return false;
+        }
+        return true;
+    }
+
+    // Answers step by step, each once its prompt is out; meanwhile the program
+    // must wait, printing nothing more. asPrinted turns the expected prompt
+    // into the bytes the program writes (line ends, say). Then closes stdin if
+    // asked and waits for the first picture. False (and a failure) if not.
+    bool answerStepByStep(
+        const std::vector<DialogueStep>& steps, bool closeInputAfter,
+        const std::function<std::string(const std::string&)>& asPrinted =
+            [](const std::string& text) { return text; }) {
+        for (const DialogueStep& step : steps) {
+            if (!waitForOutputEnding(program, asPrinted(step.waitFor), waitMs)) {
+                ADD_FAILURE() << "prompt not shown; printed so far: " << program.printed;
+                return false;
+            }
+            const std::string before = program.printed;
+            readOutput(program, 300);
+            if (program.printed != before) {
+                ADD_FAILURE() << "printed without waiting for an answer: " << program.printed;
+                return false;
+            }
+            writeInput(program, step.answer);
+        }
+        if (closeInputAfter) {
+            closeInput(program);
+        }
+        return waitUntilDrawn();
+    }
+
+    // For a started program: feeds input and closes stdin. The program must
+    // draw, end with status 0 once closed, and have printed the whole dialogue,
+    // from opening to ending, whatever the input was.
+    void expectCleanRunOn(const std::string& input, const std::string& opening,
+                          const std::string& ending) {
+        writeInput(program, input);
+        closeInput(program);
+        ASSERT_TRUE(waitUntilDrawn());
+        EXPECT_EQ(closeAndWait(), 0);
+        EXPECT_EQ(program.printed.rfind(opening, 0), 0u) << program.printed;
+        ASSERT_GE(program.printed.size(), ending.size()) << program.printed;
+        EXPECT_EQ(program.printed.substr(program.printed.size() - ending.size()), ending);
+    }
+
+    int closeAndWait() {
+        requestClose(display, window);
+        return waitForExit(program, waitMs);
+    }
+
+    const char* const title = "Navojna gred";
+    const int waitMs;
+    Display* display = nullptr;
+    ViewerProcess program;
+    Window window = 0;
+    Picture first;
+};
