@@ -30,8 +30,8 @@ inline std::string transcript(const std::string& reportText) {
     return greeting + prompts[0] + prompts[1] + prompts[2] + prompts[3] + reportText + keyHelp;
 }
 
-// The report for 20 50 5 5, and for the defaults with no rest length (the
-// answers stop, or are all taken but the rest length).
+// The report for the answers 20 50 5 5, and for the defaults with a rest
+// length of 0 (what is left when the answers stop early).
 inline const std::string defaultsReport =
     report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000");
 inline const std::string shortShaftReport =
