@@ -133,6 +133,10 @@ TEST(Dialogue, AnAnswerThatIsNotANumberGetsOneNoteWithTheTextAsTyped) {
          unreadableNote("Velikost trapeznega navoja", std::string(20, 'a') + "...")},
         {std::string(20, 'b'), defaults,
          unreadableNote("Velikost trapeznega navoja", std::string(20, 'b'))},
+        // The read takes a sign before it fails; the note gives it back.
+        {"-\n", defaults, unreadableNote("Velikost trapeznega navoja", "-")},
+        {"20 -x\n", report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"),
+         unreadableNote("Dolzina ostalega dela gredi", "-x")},
     };
     for (const UnreadableCase& c : cases) {
         SCOPED_TRACE("input: " + c.input);

@@ -1,12 +1,13 @@
 #include "dialogue.h"
 #include "console.h"
 
+#include <cctype>
 #include <cmath>
 #include <string>
 
 namespace {
 
-constexpr int shownTextLength = 20; // of an answer that could not be read
+constexpr std::size_t shownTextLength = 20; // of an answer that could not be read
 
 // Once a read has failed, the text that stopped it is still the next input, so
 // every later read would stop at it again. The dialogue then reads no more:
@@ -18,24 +19,37 @@ struct Reading {
     bool stopped;
 };
 
-// The unread text of the line, as typed, for the note: control and non-ASCII
-// bytes as \xHH, at most shownTextLength characters. It reads only up to the
-// end of that line, which a terminal has delivered already.
-std::string unreadText(FILE* in, bool& decimalComma) {
-    std::string shown;
-    int count = 0;
-    int previous = 0;
-    decimalComma = false;
-    for (int c; count <= shownTextLength && (c = fgetc(in)) != EOF; ++count) {
+// Whether a formatted read takes c as the first character of a number: a
+// sign, a digit, a point, or the start of inf or nan. A read that fails after
+// such a character has taken it from the input.
+bool startsNumber(int c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'i' || c == 'I' ||
+           c == 'n' || c == 'N';
+}
+
+// The text of the failed answer as typed, for the note: its first character
+// (when the read took it) and the rest of its line, control and non-ASCII bytes
+// as \xHH, at most shownTextLength characters. It reads only up to the end of
+// that line, which a terminal has delivered already. When the read took more
+// than one character ("-." of "-.x", "no" of "nope"), those after the first
+// are gone: the C library does not give them back.
+std::string typedText(FILE* in, int first, bool& decimalComma) {
+    std::string typed;
+    if (startsNumber(first)) {
+        typed += static_cast<char>(first);
+    }
+    for (int c; typed.size() <= shownTextLength && (c = fgetc(in)) != EOF;) {
         if (c == '\n') {
             ungetc(c, in);
             break;
         }
-        if (count == 1 && previous == ',' && c >= '0' && c <= '9') {
-            decimalComma = true;
-        }
-        previous = c;
-        if (count == shownTextLength) {
+        typed += static_cast<char>(c);
+    }
+    decimalComma = typed.size() > 1 && typed[0] == ',' && typed[1] >= '0' && typed[1] <= '9';
+    std::string shown;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(typed[i]);
+        if (i == shownTextLength) {
             shown += "...";
         } else if (c < 0x20 || c >= 0x7F) {
             char hex[12];
@@ -48,9 +62,9 @@ std::string unreadText(FILE* in, bool& decimalComma) {
     return shown;
 }
 
-void noteUnreadable(Reading& reading, const char* name) {
+void noteUnreadable(Reading& reading, const char* name, int first) {
     bool decimalComma = false;
-    const std::string text = unreadText(reading.in, decimalComma);
+    const std::string text = typedText(reading.in, first, decimalComma);
     fprintf(reading.err,
             "Odgovora za \"%s\" ni mogoce prebrati: \"%s\"; ta in vse naslednje vrednosti "
             "ostanejo privzete.%s\n",
@@ -66,12 +80,20 @@ void readValue(Reading& reading, const char* format, const char* name, double li
     if (reading.stopped) {
         return;
     }
+    // The read skips white space first; skipping it here, the same way, shows
+    // the character the answer begins with, for the note.
+    int first;
+    while ((first = fgetc(reading.in)) != EOF && isspace(first)) {
+    }
+    if (first != EOF) {
+        ungetc(first, reading.in);
+    }
     Value answer;
     const int converted = fscanf(reading.in, format, &answer);
     if (converted != 1) {
         reading.stopped = true; // the default stays
         if (converted == 0) {
-            noteUnreadable(reading, name); // at the end of input there is nothing to show
+            noteUnreadable(reading, name, first); // at the end of input there is nothing to show
         }
         return;
     }
