@@ -132,15 +132,19 @@ runs_end_to_end() {
         --gtest_filter='EndToEnd.DialogueOverAPipePromptsBeforeEachReadAndPrintsExactBytes'
 }
 
-# manual_renders FILE: man renders it without a warning, with every section.
+# manual_renders FILE: man renders it without a warning, with every section,
+# in a UTF-8 locale and in the C locale (whose ASCII output has no S with caron).
 manual_renders() {
-    local text section
-    text=$(MANWIDTH=80 man --warnings -l "$1" 2>"$scratch/man.err") || { echo "man failed"; return 1; }
-    if [ -s "$scratch/man.err" ]; then
-        echo "man warns:"
-        cat "$scratch/man.err"
-        return 1
-    fi
+    local text section locale
+    for locale in C C.UTF-8; do
+        text=$(LC_ALL=$locale MANWIDTH=80 man --warnings -l "$1" 2>"$scratch/man.err") ||
+            { echo "man failed ($locale)"; return 1; }
+        if [ -s "$scratch/man.err" ]; then
+            echo "man warns ($locale):"
+            cat "$scratch/man.err"
+            return 1
+        fi
+    done
     for section in NAME SYNOPSIS DESCRIPTION KEYS OPTIONS 'EXIT STATUS' EXAMPLES 'SEE ALSO'; do
         printf '%s\n' "$text" | grep -qx "$section" || { echo "no section $section"; return 1; }
     done
