@@ -16,8 +16,22 @@ std::string describe(Rgb c) {
     return s.str();
 }
 
-bool inside(const Picture& p, int x, int y) {
-    return x >= 0 && y >= 0 && x < p.width && y < p.height;
+// A failure when (x, y) lies outside the picture, else success.
+testing::AssertionResult inside(const Picture& p, int x, int y) {
+    if (x >= 0 && y >= 0 && x < p.width && y < p.height) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") lies outside the "
+                                       << p.width << " x " << p.height << " picture";
+}
+
+// The largest difference of one channel at pixel i (counted from 0).
+int worstChannelDifference(const Picture& a, const Picture& b, std::size_t i) {
+    int worst = 0;
+    for (std::size_t k = 3 * i; k < 3 * i + 3; ++k) {
+        worst = std::max(worst, std::abs(int(a.rgb[k]) - int(b.rgb[k])));
+    }
+    return worst;
 }
 
 std::string outputPath(const std::string& file) {
@@ -28,9 +42,8 @@ std::string outputPath(const std::string& file) {
 } // namespace
 
 testing::AssertionResult pixelIs(const Picture& p, int x, int y, Rgb want, int tolerance) {
-    if (!inside(p, x, y)) {
-        return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") lies outside the "
-                                           << p.width << " x " << p.height << " picture";
+    if (testing::AssertionResult within = inside(p, x, y); !within) {
+        return within;
     }
     const Rgb got = pixelAt(p, x, y);
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
@@ -43,9 +56,8 @@ testing::AssertionResult pixelIs(const Picture& p, int x, int y, Rgb want, int t
 }
 
 testing::AssertionResult pixelIsShaft(const Picture& p, int x, int y) {
-    if (!inside(p, x, y)) {
-        return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") lies outside the "
-                                           << p.width << " x " << p.height << " picture";
+    if (testing::AssertionResult within = inside(p, x, y); !within) {
+        return within;
     }
     const Rgb got = pixelAt(p, x, y);
     if (isGrey(got) && !isBackground(got)) {
@@ -81,10 +93,7 @@ PictureDifference differenceOf(const Picture& a, const Picture& b, int channelTo
     PictureDifference d;
     const std::size_t n = std::min(a.rgb.size(), b.rgb.size()) / 3;
     for (std::size_t i = 0; i < n; ++i) {
-        int worst = 0;
-        for (int k = 0; k < 3; ++k) {
-            worst = std::max(worst, std::abs(int(a.rgb[3 * i + k]) - int(b.rgb[3 * i + k])));
-        }
+        const int worst = worstChannelDifference(a, b, i);
         d.largest = std::max(d.largest, worst);
         d.differing += worst > channelTolerance;
     }
@@ -105,13 +114,9 @@ testing::AssertionResult matchesPicture(const Picture& observed, const Picture& 
         return testing::AssertionSuccess();
     }
     Picture difference = observed;
-    for (std::size_t i = 0; i < difference.rgb.size(); i += 3) {
-        bool differs = false;
-        for (int k = 0; k < 3; ++k) {
-            differs |=
-                std::abs(int(observed.rgb[i + k]) - int(expected.rgb[i + k])) > tolerance.channel;
-        }
-        difference.rgb[i] = difference.rgb[i + 1] = difference.rgb[i + 2] = differs ? 255 : 0;
+    for (std::size_t i = 0; i < difference.rgb.size() / 3; ++i) {
+        const bool differs = worstChannelDifference(observed, expected, i) > tolerance.channel;
+        std::fill_n(&difference.rgb[3 * i], 3, differs ? 255 : 0);
     }
     const std::string observedPath = outputPath(name + "-observed.png");
     const std::string expectedPath = outputPath(name + "-expected.png");
