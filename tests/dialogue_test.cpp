@@ -106,12 +106,6 @@ struct UnreadableCase {
     std::string note;
 };
 
-std::string unreadableNote(const char* value, const std::string& text, bool decimalComma = false) {
-    return std::string("Odgovora za \"") + value + "\" ni mogoce prebrati: \"" + text +
-           "\"; ta in vse naslednje vrednosti ostanejo privzete." +
-           (decimalComma ? " Decimalna mesta loci s piko, na primer 12.5." : "") + "\n";
-}
-
 TEST(Dialogue, AnAnswerThatIsNotANumberGetsOneNoteWithTheTextAsTyped) {
     const std::string defaults =
         report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000");

@@ -70,8 +70,7 @@ TEST_F(EndToEnd, DialogueOverAPipePromptsBeforeEachReadAndPrintsExactBytes) {
          {{firstPrompt, "abc\n"}},
          false,
          transcript(shortShaftReport),
-         "Odgovora za \"Velikost trapeznega navoja\" ni mogoce prebrati: \"abc\"; ta in vse "
-         "naslednje vrednosti ostanejo privzete.\n"},
+         unreadableNote("Velikost trapeznega navoja", "abc")},
         {"end of input at once", {}, true, transcript(shortShaftReport), ""},
         {"an empty line before an answer",
          {{firstPrompt, "\n"},
@@ -205,9 +204,9 @@ struct OptionCase {
 // GLUT is asked for anything.
 TEST_F(EndToEnd, HelpAndVersionNeedNoDisplayNorInput) {
     const OptionCase cases[] = {
-        {{"--help"}, "navojna-gred - 3D izris gredi s trapeznim navojem\n"},
-        {{"-h"}, "navojna-gred - 3D izris gredi s trapeznim navojem\n"},
-        {{"-geometry", "300x200", "--help"}, "navojna-gred - 3D izris gredi s trapeznim navojem\n"},
+        {{"--help"}, helpTitle + "\n"},
+        {{"-h"}, helpTitle + "\n"},
+        {{"-geometry", "300x200", "--help"}, helpTitle + "\n"},
         {{"--version"}, std::string("navojna-gred ") + NAVOJNA_VERSION + "\n"},
     };
     for (const OptionCase& c : cases) {

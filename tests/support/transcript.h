@@ -36,3 +36,14 @@ inline const std::string defaultsReport =
     report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000");
 inline const std::string shortShaftReport =
     report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000");
+
+// The note on stderr for an answer that could not be read.
+inline std::string unreadableNote(const char* value, const std::string& text,
+                                  bool decimalComma = false) {
+    return std::string("Odgovora za \"") + value + "\" ni mogoce prebrati: \"" + text +
+           "\"; ta in vse naslednje vrednosti ostanejo privzete." +
+           (decimalComma ? " Decimalna mesta loci s piko, na primer 12.5." : "") + "\n";
+}
+
+// The first line of --help.
+inline const std::string helpTitle = "navojna-gred - 3D izris gredi s trapeznim navojem";

@@ -258,7 +258,7 @@ TEST_F(UnderWine, HelpAndVersionAnswerWithoutAWindow) {
         closeInput(program);
         EXPECT_EQ(waitForExit(program, waitMs), 0);
         const std::string want = option == std::string("--help")
-                                     ? "navojna-gred - 3D izris gredi s trapeznim navojem\r\n"
+                                     ? helpTitle + "\r\n"
                                      : std::string("navojna-gred ") + NAVOJNA_VERSION + "\r\n";
         EXPECT_EQ(program.printed.rfind(want, 0), 0u) << program.printed;
         if (option == std::string("--help")) {
