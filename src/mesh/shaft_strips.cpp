@@ -122,8 +122,7 @@ void emitUpperFlank(const ShaftDimensions& dims, double threadLength, double cre
     }
 }
 
-void emitLowerFlank(const ShaftDimensions& dims) {
-    const double threadLength = ::threadLength(dims);
+void emitLowerFlank(const ShaftDimensions& dims, double threadLength) {
     const double bound = helixBound(dims, 3);
     for (double angle = -7.0; bound > angle; angle += dims.angleStep) {
         const double c = std::cos(angle), s = std::sin(angle), h = helixHeight(dims, angle);
@@ -234,7 +233,7 @@ void emitShaftStrips(const ShaftDimensions& dims) {
     nextStrip();
     emitUpperFlank(dims, p.threadLength, crestEndAngle);
     nextStrip();
-    emitLowerFlank(dims);
+    emitLowerFlank(dims, p.threadLength);
     nextStrip();
     emitRoot(dims, p.threadLength);
     nextStrip();
