@@ -1,9 +1,9 @@
 // Building the shaft into a display list, and drawing it, in a real Mesa
-// context. Each figure has its floor beside it: replaying the same captured GL
-// stream into a list, and a frame that only clears.
+// context. The drawing has its floor beside it, a frame that only clears; the
+// floor of the building, the same GL stream replayed from a recording, is
+// stream_bench.
 
 #include "dimensions.h"
-#include "gl_capture.h"
 #include "scene.h"
 #include "shaft_strips.h"
 
@@ -16,31 +16,6 @@ namespace {
 
 ShaftDimensions shaftWithTurns(float turnCount) {
     return dimensionsFor(20, 50, 5, turnCount);
-}
-
-void replayCaptured() {
-    for (const CapturedCall& c : capturedCalls) {
-        switch (c.kind) {
-        case CapturedCall::Begin:
-            glBegin(c.mode);
-            break;
-        case CapturedCall::End:
-            glEnd();
-            break;
-        case CapturedCall::EdgeFlag:
-            glEdgeFlag(static_cast<GLboolean>(c.mode));
-            break;
-        case CapturedCall::Normal:
-            glNormal3f(c.x, c.y, c.z);
-            break;
-        case CapturedCall::Color:
-            glColor3f(c.x, c.y, c.z);
-            break;
-        case CapturedCall::Vertex:
-            glVertex3f(c.x, c.y, c.z);
-            break;
-        }
-    }
 }
 
 void compileInto(void (*emit)()) {
@@ -61,23 +36,13 @@ void BM_CompileShaft(benchmark::State& state) {
     }
 }
 
-void BM_CompileCapturedStream(benchmark::State& state) {
-    capturedCalls.clear();
-    captureShaftStrips(shaftWithTurns(static_cast<float>(state.range(0))));
-    for (auto _ : state) {
-        compileInto(replayCaptured);
-    }
-    state.counters["calls"] = static_cast<double>(capturedCalls.size());
-}
-
 BENCHMARK(BM_CompileShaft)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompileCapturedStream)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_DrawFrame(benchmark::State& state) {
-    shaftDimensions = shaftWithTurns(static_cast<float>(state.range(0)));
+    benchDims = shaftWithTurns(static_cast<float>(state.range(0)));
     shaftList = glGenLists(1);
     glNewList(shaftList, GL_COMPILE);
-    emitShaftStrips(shaftDimensions);
+    emitShaftStrips(benchDims);
     glEndList();
     reshapeView(500, 500);
     for (auto _ : state) {
@@ -101,9 +66,6 @@ BENCHMARK(BM_ClearOnlyFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// The bench sets up the scene's GL state itself, without the dialogue.
-void buildShaft() {}
-
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     glutInitWindowSize(500, 500);
@@ -111,8 +73,10 @@ int main(int argc, char** argv) {
     glutInitDisplayMode(GLUT_DEPTH);
     glutCreateWindow("Navojna gred bench");
     glutDisplayFunc(drawScene);
-    shaftDimensions = shaftWithTurns(5);
-    initScene(); // lighting, material, depth test, as the program has them
+    // Lighting, material, depth test, as the program has them; the view fits
+    // benchDims from here on.
+    benchDims = shaftWithTurns(5);
+    initScene([] { emitShaftStrips(benchDims); }, benchDims);
     for (int i = 0; i < 50; ++i) {
         glutMainLoopEvent();
     }

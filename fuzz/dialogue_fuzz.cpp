@@ -3,6 +3,7 @@
 
 #include "dialogue.h"
 #include "dialogue_run.h"
+#include "transcript.h"
 
 #include <cmath>
 #include <cstdint>
@@ -10,8 +11,6 @@
 #include <string>
 
 namespace {
-
-const char keyHelpEnd[] = "(H,N) translacija  v z osi \n";
 
 bool accepted(double value, double limit) {
     return std::isfinite(value) && std::fabs(value) <= limit;
@@ -22,9 +21,10 @@ bool accepted(double value, double limit) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const DialogueRun run = runDialogue(std::string(reinterpret_cast<const char*>(data), size));
     const ShaftDimensions& d = run.dims;
-    const std::string end = keyHelpEnd;
-    const bool whole = run.out.size() > end.size() &&
-                       run.out.compare(run.out.size() - end.size(), end.size(), end) == 0;
+    // The whole report and key help, whatever came before.
+    const bool whole =
+        run.out.size() > keyHelp.size() &&
+        run.out.compare(run.out.size() - keyHelp.size(), keyHelp.size(), keyHelp) == 0;
     if (!whole || !accepted(d.threadSize, maxLength) || !accepted(d.restLength, maxLength) ||
         !accepted(d.pitch, maxLength) || !accepted(d.turnCount, maxTurnCount) ||
         !std::isfinite(d.rootRadius) || !std::isfinite(d.flatWidth)) {

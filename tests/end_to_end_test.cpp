@@ -18,15 +18,11 @@ class EndToEnd : public ProgramWindowTest {
   protected:
     EndToEnd() : ProgramWindowTest(15000) {}
 
-    // Starts the viewer with these arguments and waits for its window.
+    // Starts the viewer with these arguments.
     bool start(const std::vector<std::string>& args = {}) {
         std::vector<std::string> command{viewerBinary()};
         command.insert(command.end(), args.begin(), args.end());
-        if (!launch(command)) {
-            return false;
-        }
-        moveIntoView(display, window);
-        return true;
+        return launch(command);
     }
 
     // Starts the program, answers the dialogue at once and waits for its picture.
@@ -92,17 +88,22 @@ TEST_F(EndToEnd, DialogueOverAPipePromptsBeforeEachReadAndPrintsExactBytes) {
     }
 }
 
-TEST_F(EndToEnd, NothingIsDrawnBeforeTheDialogueIsAnswered) {
-    ASSERT_TRUE(start()) << "the window is created before the dialogue";
-    ASSERT_TRUE(waitForOutputEnding(program, greeting + prompts[0], waitMs));
-    sleepMs(500);
-    const Picture waiting = grabWindow(display, window);
-    for (int i = 0; i < waiting.width * waiting.height; i += 97) {
-        ASSERT_FALSE(isBackground(pixelAt(waiting, i % waiting.width, i / waiting.width)))
-            << "drawn while the dialogue waits";
+// The window comes after the answers: while a prompt waits there is none
+// to take the keyboard from the terminal, nor one drawn half.
+TEST_F(EndToEnd, NoWindowWhileTheDialogueWaits) {
+    ASSERT_TRUE(start());
+    const std::vector<DialogueStep> steps = {
+        {greeting + prompts[0], "20\n"}, {prompts[1], "50 5\n"}, {prompts[3], "5\n"}};
+    for (const DialogueStep& step : steps) {
+        ASSERT_TRUE(waitForOutputEnding(program, step.waitFor, waitMs));
+        ASSERT_TRUE(waitUntilReadingInput(program, waitMs)) << "not waiting for an answer";
+        EXPECT_EQ(findWindowByTitle(display, title), 0u)
+            << "a window while waiting at " << step.waitFor;
+        writeInput(program, step.answer);
     }
-    writeInput(program, "20 50 5 5\n");
     EXPECT_TRUE(waitUntilDrawn());
+    EXPECT_EQ(closeAndWait(), 0);
+    EXPECT_EQ(program.printed, transcript(defaultsReport));
 }
 
 struct GeometryCase {

@@ -13,7 +13,7 @@ namespace {
 class Keys : public testing::Test {
   protected:
     void SetUp() override {
-        shaftDimensions = dimensionsFor(20, 50, 5, 5);
+        viewedShaft = dimensionsFor(20, 50, 5, 5);
         reshapeView(500, 500);
         pumpEvents();
         fitted = currentMatrix(GL_MODELVIEW_MATRIX);

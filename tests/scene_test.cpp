@@ -23,17 +23,17 @@ bool allFinite(const Mat4& m) {
 class Scene : public testing::Test {
   protected:
     void compile(const ShaftDimensions& d) {
-        shaftDimensions = d;
-        initScene();
+        viewedShaft = d;
+        initScene(fillTestList, viewedShaft);
         expectNoGlError("initScene");
     }
 };
 
 TEST_F(Scene, InitSceneSetsTheFixedStateAndCompilesTheShaftOnce) {
-    buildShaftCalls = 0;
+    fillCalls = 0;
     compile(dimensionsFor(20, 50, 5, 5));
-    EXPECT_EQ(buildShaftCalls, 1);
-    EXPECT_EQ(listModeDuringBuild, GL_COMPILE);
+    EXPECT_EQ(fillCalls, 1);
+    EXPECT_EQ(listModeDuringFill, GL_COMPILE);
     EXPECT_TRUE(glIsList(shaftList));
     GLint listIndex = -1;
     glGetIntegerv(GL_LIST_INDEX, &listIndex);
@@ -75,7 +75,7 @@ TEST_F(Scene, ReshapeBuildsTheFittedProjectionAndModelview) {
                                        dimensionsFor(8, 10, 1, -3)};
     const WindowSize sizes[] = {{500, 500}, {500, 300}, {300, 500}};
     for (const ShaftDimensions& d : entries) {
-        shaftDimensions = d;
+        viewedShaft = d;
         for (const WindowSize& s : sizes) {
             SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
             glMatrixMode(GL_PROJECTION); // reshape must set the mode itself
@@ -93,7 +93,7 @@ TEST_F(Scene, ReshapeBuildsTheFittedProjectionAndModelview) {
                              "modelview");
         }
     }
-    shaftDimensions = dimensionsFor(20, 50, 5, 5);
+    viewedShaft = dimensionsFor(20, 50, 5, 5);
     reshapeView(500, 300);
     EXPECT_NEAR(currentMatrix(GL_PROJECTION_MATRIX)[5] / currentMatrix(GL_PROJECTION_MATRIX)[0],
                 5.0 / 3.0, 1e-5)
@@ -103,7 +103,7 @@ TEST_F(Scene, ReshapeBuildsTheFittedProjectionAndModelview) {
 
 // The expected matrices use the view's own fit; its values are pinned here.
 TEST_F(Scene, FitOfTheDefaultsScalesBy1Over67Point5AndMovesBackHalfTheThread) {
-    shaftDimensions = dimensionsFor(20, 50, 5, 5);
+    viewedShaft = dimensionsFor(20, 50, 5, 5);
     reshapeView(500, 500);
     const Mat4 m = currentMatrix(GL_MODELVIEW_MATRIX);
     expectMatrixNear(m, multiply(multiply(camera(), scaling(1 / 67.5)), translation(0, 0, -12.5)),
@@ -116,7 +116,7 @@ TEST_F(Scene, FitPutsTheMiddleOfTheThreadAtTheViewCentreAndTheThreadInside) {
     const ShaftDimensions entries[] = {dimensionsFor(20, 50, 5, 5), dimensionsFor(30, 0, 2, 12.5f),
                                        dimensionsFor(2, 1, 0.5f, 100), dimensionsFor(100, 0, 1, 1)};
     for (const ShaftDimensions& d : entries) {
-        shaftDimensions = d;
+        viewedShaft = d;
         reshapeView(500, 500);
         const Mat4 p = currentMatrix(GL_PROJECTION_MATRIX), m = currentMatrix(GL_MODELVIEW_MATRIX);
         const double threadLength = double(d.turnCount) * d.pitch, r = d.threadSize / 2.0;
@@ -147,18 +147,18 @@ TEST_F(Scene, FitPutsTheMiddleOfTheThreadAtTheViewCentreAndTheThreadInside) {
 }
 
 TEST_F(Scene, CollapsedWindowAndZeroFitSumGiveFiniteMatrices) {
-    shaftDimensions = dimensionsFor(20, 50, 5, 5);
+    viewedShaft = dimensionsFor(20, 50, 5, 5);
     reshapeView(500, 0);
     EXPECT_TRUE(allFinite(currentMatrix(GL_PROJECTION_MATRIX)));
     expectMatrixNear(currentMatrix(GL_PROJECTION_MATRIX), fittedProjection(500, 1), 1e-4,
                      "a height of 0 taken as 1");
 
-    shaftDimensions = dimensionsFor(0, 50, 5, 0); // turnCount * pitch + threadSize = 0
+    viewedShaft = dimensionsFor(0, 50, 5, 0); // turnCount * pitch + threadSize = 0
     reshapeView(500, 500);
     const Mat4 m = currentMatrix(GL_MODELVIEW_MATRIX);
     EXPECT_TRUE(allFinite(m));
     expectMatrixNear(m, camera(), 1e-6, "unscaled");
-    shaftDimensions = dimensionsFor(20, 50, 5, 5);
+    viewedShaft = dimensionsFor(20, 50, 5, 5);
     reshapeView(500, 500);
 }
 
@@ -225,8 +225,8 @@ namespace {
 // the start face, which turns away from the light and shows ambient only.
 TEST(SceneFarEnd, PlainPartAndEndFaceAreDrawn) {
     const ShaftDimensions d = dimensionsFor(20, 10, 5, 5);
-    shaftDimensions = d;
-    initScene();
+    viewedShaft = d;
+    initScene(fillTestList, viewedShaft);
     reshapeView(500, 500);
     const Mat4 fitted = currentMatrix(GL_MODELVIEW_MATRIX);
     for (int i = 0; i < 18; ++i) {

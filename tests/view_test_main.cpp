@@ -1,6 +1,7 @@
 // The view tests run in a real GL context: one GLUT window, made the way the
 // program makes it, with a display callback that counts redraws.
 
+#include "dimensions.h"
 #include "gl_context.h"
 #include "scene.h"
 #include "shaft_strips.h"
@@ -11,26 +12,24 @@
 #include <cstdio>
 #include <unistd.h>
 
-int buildShaftCalls = 0;
-GLint listModeDuringBuild = 0;
+ShaftDimensions viewedShaft;
+int fillCalls = 0;
+GLint listModeDuringFill = 0;
 int redrawCount = 0;
 
-// Stands in for the program's dialogue: the test has set the record already.
-void buildShaft() {
-    ++buildShaftCalls;
-    glGetIntegerv(GL_LIST_MODE, &listModeDuringBuild);
-    emitShaftStrips(shaftDimensions);
+// The step that fills the shaft's list, as the program's: the strips of the
+// record the test has set.
+void fillTestList() {
+    ++fillCalls;
+    glGetIntegerv(GL_LIST_MODE, &listModeDuringFill);
+    emitShaftStrips(viewedShaft);
 }
 
 namespace {
 
-// The program never draws before initScene has made the list; the test window
-// is drawn once before that, and calling list 0 would be a GL error.
 void countingDisplay() {
     ++redrawCount;
-    if (shaftList != 0) {
-        drawScene();
-    }
+    drawScene();
 }
 
 } // namespace
@@ -93,6 +92,10 @@ int main(int argc, char** argv) {
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DEPTH);
     glutCreateWindow("view test");
+    // As in the program, the scene is set up before any callback: the view
+    // fits viewedShaft from here on, and there is a list to draw.
+    viewedShaft = dimensionsFor(20, 50, 5, 5);
+    initScene(fillTestList, viewedShaft);
     glutDisplayFunc(countingDisplay);
     // Wait (up to 10 s) until the window is mapped and has been drawn once:
     // GLUT defers redraws of a window that is not yet visible.

@@ -1,8 +1,9 @@
-#include "dialogue.h"
+#include "build_shaft.h"
 #include "shaft_strips.h"
 
-// Runs while the shaft's display list is open: ask, then emit the strips into it.
+ShaftDimensions shaftDimensions;
+
+// Runs while the shaft's display list is open; the dialogue has filled the record.
 void buildShaft() {
-    askShaftParameters(shaftDimensions);
     emitShaftStrips(shaftDimensions);
 }

@@ -1,3 +1,4 @@
+#include "build_shaft.h"
 #include "dialogue.h"
 #include "keys.h"
 #include "scene.h"
@@ -34,8 +35,14 @@ int main(int argc, char** argv) {
     glutInitWindowSize(500, 500); // before glutInit, so -geometry overrides it
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DEPTH); // single-buffered RGBA with depth
+    // GLUT shows a window as soon as it is created, and a window manager may
+    // give it the keyboard. Asking first, with the display already open (so
+    // that a missing display fails before the first prompt), keeps the
+    // terminal the only thing that wants an answer, and the window appears,
+    // focused, once there is a shaft to show.
+    askShaftParameters(shaftDimensions);
     glutCreateWindow("Navojna gred");
-    initScene(); // the console dialogue runs in here
+    initScene(buildShaft, shaftDimensions); // compiles the shaft's list once
     glutReshapeFunc(reshapeView);
     glutKeyboardFunc(handleKey);
     glutDisplayFunc(drawScene);

@@ -1,6 +1,5 @@
 #include "scene.h"
 #include "camera.h"
-#include "shaft_dimensions.h"
 
 #include <GL/glu.h>
 #include <GL/glut.h>
@@ -9,13 +8,16 @@ GLuint shaftList;
 
 namespace {
 
+const ShaftDimensions* fittedDimensions; // set by initScene, before any callback
+
 const GLfloat materialDiffuse[] = {0.7f, 0.7f, 0.7f, 1.0f};
 const GLfloat materialSpecular[] = {1.0f, 1.0f, 1.0f, 1.0f};
 const GLfloat materialShininess[] = {100.0f};
 
 } // namespace
 
-void initScene() {
+void initScene(void (*fillList)(), const ShaftDimensions& fitted) {
+    fittedDimensions = &fitted;
     glClearColor(0.0f, 0.0f, 1.0f, 0.0f);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, materialDiffuse);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, materialSpecular);
@@ -28,7 +30,7 @@ void initScene() {
 
     shaftList = glGenLists(1);
     glNewList(shaftList, GL_COMPILE);
-    buildShaft();
+    fillList();
     glEndList();
 }
 
@@ -51,9 +53,9 @@ void reshapeView(int width, int height) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(eyePosition[0], eyePosition[1], eyePosition[2], 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-    const float scale = fitScale(shaftDimensions);
+    const ShaftDimensions& d = *fittedDimensions;
+    const float scale = fitScale(d);
     glScalef(scale, scale, scale);
-    const ShaftDimensions& d = shaftDimensions;
     glTranslatef(0.0f, 0.0f, -d.turnCount * d.pitch * 0.5f);
     glutPostRedisplay();
 }

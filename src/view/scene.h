@@ -1,16 +1,16 @@
 #pragma once
 
+#include "shaft_dimensions.h"
+
 #include <GL/gl.h>
 
 // The one display list holding the shaft, compiled once by initScene.
 extern GLuint shaftList;
 
-// Builds the shaft into the display list being compiled: runs the console
-// dialogue and emits the strips. Supplied by the program that links the view.
-void buildShaft();
-
 // Sets the fixed GL state and compiles the shaft list; needs a current context.
-void initScene();
+// fillList emits the shaft into the list while it is open. Every resize fits
+// the view to fitted again, so the record must outlive the window.
+void initScene(void (*fillList)(), const ShaftDimensions& fitted);
 
 // Display callback: clears and replays the shaft list.
 void drawScene();

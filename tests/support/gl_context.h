@@ -2,13 +2,18 @@
 
 #include "picture.h"
 #include "projection.h"
+#include "shaft_dimensions.h"
 
 #include <GL/gl.h>
 
 #include <string>
 
-extern int buildShaftCalls;
-extern GLint listModeDuringBuild;
+// The record the view fits (initScene was handed it), and the stand-in for the
+// program's list-filling step, which emits its strips and notes the list mode.
+extern ShaftDimensions viewedShaft;
+void fillTestList();
+extern int fillCalls;
+extern GLint listModeDuringFill;
 extern int redrawCount;
 
 // Runs GLUT's event processing a few times; returns how many redraws it made.

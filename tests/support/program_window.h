@@ -51,21 +51,32 @@ class ProgramWindowTest : public testing::Test {
         return false;
     }
 
-    // Starts command (ending any earlier program) and waits for its window.
+    // Starts command, ending any earlier program. Its window comes only once
+    // the dialogue is answered: waitUntilDrawn waits for it.
     bool launch(const std::vector<std::string>& command) {
         stopViewer(program);
+        window = 0;
         if (!noWindowLeft()) {
             ADD_FAILURE() << "an earlier window is still open";
             return false;
         }
         program = startProgram(command);
+        return true;
+    }
+
+    // Waits for the program's window; where asked, moves it where it is seen
+    // whole (GLUT without a window manager puts it at (-1, -1)).
+    bool waitForProgramWindow() {
         window = waitForWindow(display, title, waitMs);
         if (window == 0) {
             readOutput(program, 0);
-            ADD_FAILURE() << "the window of " << command.front() << " did not appear; it "
+            ADD_FAILURE() << "the window did not appear; the program "
                           << (isRunning(program) ? "still runs" : "has ended")
                           << "; stdout: " << program.printed << "; stderr: " << program.complained;
             return false;
+        }
+        if (placeWindow) {
+            moveIntoView(display, window);
         }
         return true;
     }
@@ -74,8 +85,12 @@ class ProgramWindowTest : public testing::Test {
         return ::waitForPicture(display, window, test, waitMs);
     }
 
-    // Waits for the first finished picture: its corner shows the background.
+    // Waits for the window, then for its first finished picture: its corner
+    // shows the background.
     bool waitUntilDrawn() {
+        if (window == 0 && !waitForProgramWindow()) {
+            return false;
+        }
         first = waitForPicture(isDrawn);
         if (first.width == 0) {
             ADD_FAILURE() << "the window was not drawn";
@@ -135,5 +150,6 @@ class ProgramWindowTest : public testing::Test {
     Display* display = nullptr;
     ViewerProcess program;
     Window window = 0;
+    bool placeWindow = true;
     Picture first;
 };

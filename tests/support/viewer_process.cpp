@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,6 +114,24 @@ bool waitForOutputEnding(ViewerProcess& viewer, const std::string& text, int tim
 
 bool isRunning(ViewerProcess& viewer) {
     return viewer.pid > 0 && waitpid(viewer.pid, nullptr, WNOHANG) == 0;
+}
+
+bool waitUntilReadingInput(const ViewerProcess& viewer, int timeoutMs) {
+    const std::string path = "/proc/" + std::to_string(viewer.pid) + "/syscall";
+    for (int waited = 0; waited <= timeoutMs; waited += 10) {
+        // "0 0x0 ..." on x86-64: the call read, its first argument descriptor 0.
+        if (FILE* f = fopen(path.c_str(), "r")) {
+            long number = -1;
+            unsigned long fd = 1;
+            const bool parsed = fscanf(f, "%ld %lx", &number, &fd) == 2;
+            fclose(f);
+            if (parsed && number == SYS_read && fd == 0) {
+                return true;
+            }
+        }
+        usleep(10000);
+    }
+    return false;
 }
 
 int waitForExit(ViewerProcess& viewer, int timeoutMs) {

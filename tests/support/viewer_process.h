@@ -38,6 +38,10 @@ bool waitForOutputEnding(ViewerProcess& viewer, const std::string& text, int tim
 
 bool isRunning(ViewerProcess& viewer);
 
+// Waits until the viewer's one thread is blocked reading its stdin (the read
+// system call on descriptor 0, as /proc shows it); false on timeout.
+bool waitUntilReadingInput(const ViewerProcess& viewer, int timeoutMs);
+
 // Waits for the viewer to end and reads the rest of its output. Returns its
 // exit status, or -1 when it had to be killed (timeout) or died of a signal.
 int waitForExit(ViewerProcess& viewer, int timeoutMs);

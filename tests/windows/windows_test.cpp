@@ -75,9 +75,11 @@ class UnderWine : public ProgramWindowTest {
         ProgramWindowTest::SetUp();
     }
 
-    // Starts a program (the .exe under Wine unless told otherwise) and waits
-    // for its window. Wine places it inside the screen by itself.
+    // Starts a program (the .exe under Wine unless told otherwise). Wine
+    // places its window inside the screen by itself; the Linux program's is
+    // moved there.
     bool start(const std::vector<std::string>& command = {}) {
+        placeWindow = !command.empty();
         return launch(command.empty() ? std::vector<std::string>{wine, exe} : command);
     }
 
@@ -165,7 +167,6 @@ TEST_F(UnderWine, DialoguePrintsTheLinuxBytesWithCrLfLineEnds) {
         SCOPED_TRACE(c.name);
         // What the Linux program prints for the same input, on both streams.
         ASSERT_TRUE(start({viewerBinary()}));
-        moveIntoView(display, window); // GLUT without a window manager puts it at (-1, -1)
         for (const DialogueStep& step : c.steps) {
             writeInput(program, step.answer);
         }
@@ -191,7 +192,6 @@ TEST_F(UnderWine, WindowIsTitled500By500AndDrawsTheLinuxPicture) {
     // The Linux program first, alone on the display: overlapping windows would
     // spoil each other's pixels.
     ASSERT_TRUE(start({viewerBinary()}));
-    moveIntoView(display, window); // GLUT without a window manager puts it at (-1, -1)
     writeInput(program, "20 50 5 5\n");
     ASSERT_TRUE(waitUntilDrawn());
     const Picture onLinux = first;

@@ -107,6 +107,29 @@ void readValue(Reading& reading, const char* format, const char* name, double li
 
 } // namespace
 
+void printReport(const ShaftDimensions& dims, FILE* out) {
+    printConsole(out, "Izbral si: \n\n");
+    printConsole(out, "Velikost trapeznega navoja je = %f\n", static_cast<double>(dims.threadSize));
+    printConsole(out, "Visina trapeznega navoja h = %f\n", dims.threadDepth + dims.basicDepth);
+    printConsole(out, "Korak navoja je = %f\n", static_cast<double>(dims.pitch));
+    printConsole(out, S_CARON "tevilo ovojev je = %f\n", static_cast<double>(dims.turnCount));
+    printConsole(out, "Skupna dolzina gredi = %f\n", threadLength(dims) + dims.restLength);
+    printConsole(out, "Prosta mera nadmera = %f\n\n\n", dims.clearance);
+}
+
+void printKeyHelp(FILE* out) {
+    // The help leaves out Z, which is bound all the same: this is the list the
+    // program has always printed, and users and tests know it byte for byte.
+    printConsole(out, "Tipke za manipulacijo objekta \n\n");
+    printConsole(out, "(P) povecava \n");
+    printConsole(out, "(M) pomanjsava \n");
+    printConsole(out, "(C) rotacija okrog x osi \n");
+    printConsole(out, "(V) rotacija okrog y osi \n");
+    printConsole(out, "(L,J) translacija  v x osi \n");
+    printConsole(out, "(U,K) translacija  v y osi \n");
+    printConsole(out, "(H,N) translacija  v z osi \n");
+}
+
 void askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE* err) {
     dims.threadSize = defaultThreadSize;
     dims.restLength = defaultRestLength;
@@ -127,24 +150,7 @@ void askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE* err) {
     readValue(reading, "%f", "Stevilo ovojev", maxTurnCount, dims.turnCount);
 
     deriveDimensions(dims);
-
-    printConsole(out, "Izbral si: \n\n");
-    printConsole(out, "Velikost trapeznega navoja je = %f\n", static_cast<double>(dims.threadSize));
-    printConsole(out, "Visina trapeznega navoja h = %f\n", dims.threadDepth + dims.basicDepth);
-    printConsole(out, "Korak navoja je = %f\n", static_cast<double>(dims.pitch));
-    printConsole(out, S_CARON "tevilo ovojev je = %f\n", static_cast<double>(dims.turnCount));
-    printConsole(out, "Skupna dolzina gredi = %f\n", threadLength(dims) + dims.restLength);
-    printConsole(out, "Prosta mera nadmera = %f\n\n\n", dims.clearance);
-
-    // The help leaves out Z, which is bound all the same: this is the list the
-    // program has always printed, and users and tests know it byte for byte.
-    printConsole(out, "Tipke za manipulacijo objekta \n\n");
-    printConsole(out, "(P) povecava \n");
-    printConsole(out, "(M) pomanjsava \n");
-    printConsole(out, "(C) rotacija okrog x osi \n");
-    printConsole(out, "(V) rotacija okrog y osi \n");
-    printConsole(out, "(L,J) translacija  v x osi \n");
-    printConsole(out, "(U,K) translacija  v y osi \n");
-    printConsole(out, "(H,N) translacija  v z osi \n");
+    printReport(dims, out);
+    printKeyHelp(out);
     fflush(out);
 }

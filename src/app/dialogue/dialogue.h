@@ -22,5 +22,10 @@ constexpr double maxTurnCount = 1e4; // turn count, either sign
 void askShaftParameters(ShaftDimensions& dims, FILE* in = stdin, FILE* out = stdout,
                         FILE* err = stderr);
 
+// The report of the values in force, and the list of keys: the last two things
+// askShaftParameters prints.
+void printReport(const ShaftDimensions& dims, FILE* out);
+void printKeyHelp(FILE* out);
+
 // What --help prints: the program, its values and defaults, keys and options.
 void printHelp(FILE* out);

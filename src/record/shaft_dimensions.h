@@ -23,10 +23,6 @@ struct ShaftDimensions {
     double chamferSize; // inset and depth of the chamfer at the start
 };
 
-// The one record of the running program. The camera fit reads the entered
-// values again on every resize.
-extern ShaftDimensions shaftDimensions;
-
 // Fills the derived fields from the four entered ones, in their order.
 void deriveDimensions(ShaftDimensions& dims);
 

@@ -1,7 +1,5 @@
 #include "shaft_dimensions.h"
 
-ShaftDimensions shaftDimensions;
-
 void deriveDimensions(ShaftDimensions& dims) {
     dims.clearance = 0.0;
     dims.angleStep = 0.1;
