@@ -1,5 +1,5 @@
-// The floor for the whole-process figure: a GLUT program that opens the same
-// window, reads one line, and draws one frame that only clears.
+// The floor for the whole-process figure: a GLUT program that reads one line,
+// then opens the same window and draws one frame that only clears.
 
 #include <GL/glut.h>
 
@@ -18,12 +18,12 @@ int main(int argc, char** argv) {
     glutInitWindowSize(500, 500);
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DEPTH);
-    glutCreateWindow("Navojna gred");
-    glClearColor(0.0f, 0.0f, 1.0f, 0.0f);
     char line[256];
     if (fgets(line, sizeof line, stdin) == nullptr) {
         line[0] = '\0';
     }
+    glutCreateWindow("Navojna gred");
+    glClearColor(0.0f, 0.0f, 1.0f, 0.0f);
     glutDisplayFunc(drawEmpty);
     glutMainLoop();
     return 0;
