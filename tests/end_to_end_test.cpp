@@ -1,6 +1,7 @@
 // The real program in the test run's X server, driven from outside: answers
 // through its stdin, its window found by title, read, keyed, resized, closed.
 
+#include "cases.h"
 #include "dimensions.h"
 #include "picture_checks.h"
 #include "program_window.h"
@@ -33,58 +34,17 @@ class EndToEnd : public ProgramWindowTest {
         writeInput(program, answers);
         return waitUntilDrawn();
     }
-
-    // The picture once nothing changes for a while, for checks that nothing happened.
-    Picture settledPicture() {
-        sleepMs(400);
-        return waitForPicture([](const Picture&) { return true; });
-    }
-};
-
-struct DialogueCase {
-    const char* name;
-    std::vector<DialogueStep> steps;
-    bool closeInputAfter;
-    std::string expected;
-    std::string complaint; // stderr
 };
 
 TEST_F(EndToEnd, DialogueOverAPipePromptsBeforeEachReadAndPrintsExactBytes) {
-    const std::string firstPrompt = greeting + prompts[0];
-    const DialogueCase cases[] = {
-        {"one answer per line",
-         {{firstPrompt, "20\n"}, {prompts[1], "50\n"}, {prompts[2], "5\n"}, {prompts[3], "5\n"}},
-         false,
-         transcript(defaultsReport),
-         ""},
-        {"all on one line",
-         {{firstPrompt, "20.3 12.5 4 3.5\n"}},
-         false,
-         transcript(report("20.299999", "4.000000", "4.000000", "3.500000", "26.500000")),
-         ""},
-        {"text at the first prompt",
-         {{firstPrompt, "abc\n"}},
-         false,
-         transcript(shortShaftReport),
-         unreadableNote("Velikost trapeznega navoja", "abc")},
-        {"end of input at once", {}, true, transcript(shortShaftReport), ""},
-        {"an empty line before an answer",
-         {{firstPrompt, "\n"},
-          {firstPrompt, "20\n"},
-          {prompts[1], "\n\n50\n"},
-          {prompts[2], "5 5\n"}},
-         false,
-         transcript(defaultsReport),
-         ""},
-    };
-    for (const DialogueCase& c : cases) {
+    for (const DialogueCase& c : dialogueCases()) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(start());
         ASSERT_TRUE(answerStepByStep(c.steps, c.closeInputAfter));
         EXPECT_EQ(closeAndWait(), 0);
         EXPECT_EQ(program.printed, c.expected);
         EXPECT_EQ(program.complained, c.complaint);
-        ASSERT_EQ(waitForWindow(display, title, 0), 0u) << "the window outlived its process";
+        ASSERT_TRUE(noWindowLeft()) << "the window outlived its process";
     }
 }
 
@@ -154,32 +114,7 @@ TEST_F(EndToEnd, PictureIsTheLitGreyShaftFittedOnBlueAsInTheReference) {
 
 TEST_F(EndToEnd, KeysChangeThePictureAndAResizeRefitsIt) {
     ASSERT_TRUE(startAnswered("20 50 5 5\n"));
-    pressKey(display, window, "a");
-    dragPointer(display, window, 100, 100, 300, 350);
-    dragPointer(display, window, 250, 250, 250, 250);
-    EXPECT_EQ(settledPicture().rgb, first.rgb) << "an unbound key or the mouse changed it";
-
-    pressKey(display, window, "c");
-    const Picture turned = waitForPicture([&](const Picture& p) { return p.rgb != first.rgb; });
-    ASSERT_GT(turned.width, 0) << "C did not change the picture";
-    pressKey(display, window, "P");
-    EXPECT_GT(waitForPicture([&](const Picture& p) { return p.rgb != turned.rgb; }).width, 0)
-        << "P did not change the picture";
-
-    resizeWindow(display, window, 400, 300);
-    const Picture small = waitForPicture(
-        [](const Picture& p) { return p.width == 400 && p.height == 300 && isDrawn(p); });
-    ASSERT_GT(small.width, 0);
-    EXPECT_TRUE(pixelIsShaft(small, 200, 150)) << "the middle of the thread is at the centre";
-    resizeWindow(display, window, 500, 500);
-    const Picture back = waitForPicture([&](const Picture& p) { return p.rgb == first.rgb; });
-    EXPECT_GT(back.width, 0) << "resizing back did not bring the fitted picture back";
-
-    for (const char* key : {"Escape", "q", "x", "Return", "space", "F1", "Left"}) {
-        pressKey(display, window, key);
-    }
-    sleepMs(300);
-    EXPECT_TRUE(isRunning(program)) << "a key ended the program";
+    expectKeysTurnAndSizesRefit();
     EXPECT_EQ(closeAndWait(), 0);
     EXPECT_EQ(program.printed, transcript(defaultsReport));
 }
@@ -252,16 +187,11 @@ class Terminal : public EndToEnd {
     bool runTyped(const std::string& lang) {
         pane = openTerminalPane();
         runCommand(pane, "env LANG=" + lang + " " + viewerBinary());
-        const std::pair<const char*, const char*> dialogue[] = {
-            {"Velikost trapeznega navoja =", "20"},
-            {"Dolzina ostalega dela gredi =", "50"},
-            {"Korak trapeznega navoja =", "5"},
-            {"tevilo ovojev =", "5"}};
-        for (auto [prompt, answer] : dialogue) {
-            if (!waitForScreen(pane, prompt, waitMs)) {
+        for (const TypedAnswer& typed : typedDialogue) {
+            if (!waitForScreen(pane, typed.prompt, waitMs)) {
                 return false;
             }
-            typeLine(pane, answer);
+            typeLine(pane, typed.answer);
         }
         window = waitForWindow(display, title, waitMs);
         if (window == 0) {
@@ -283,9 +213,9 @@ class Terminal : public EndToEnd {
 
 TEST_F(Terminal, AUtf8TerminalShowsTheLetterSWithCaron) {
     ASSERT_TRUE(runTyped("C.UTF-8"));
-    EXPECT_TRUE(waitForScreen(pane, "\xC5\xA0tevilo ovojev =", waitMs));
-    EXPECT_TRUE(waitForScreen(pane, "\xC5\xA0tevilo ovojev je = 5.000000", waitMs));
-    EXPECT_TRUE(waitForScreen(pane, "(H,N) translacija  v z osi", waitMs));
+    for (const char* shown : utf8ScreenAfterTyping) {
+        EXPECT_TRUE(waitForScreen(pane, shown, waitMs));
+    }
     const std::string raw = bytesWritten(pane);
     EXPECT_NE(raw.find("\xC5\xA0tevilo ovojev = "), std::string::npos) << raw;
     EXPECT_EQ(raw.find('\x8A'), std::string::npos) << "the Windows-1250 byte reached the terminal";

@@ -7,19 +7,16 @@
 // GoogleTest before Xlib: Xlib's macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 
+#include "cases.h"
+#include "picture_checks.h"
 #include "picture_wait.h"
 #include "viewer_process.h"
 #include "xwindow.h"
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
-
-// One answer of a dialogue: given once stdout ends with waitFor.
-struct DialogueStep {
-    std::string waitFor;
-    std::string answer;
-};
 
 class ProgramWindowTest : public testing::Test {
   protected:
@@ -99,10 +96,12 @@ class ProgramWindowTest : public testing::Test {
         return true;
     }
 
-    // Answers step by step, each once its prompt is out; meanwhile the program
-    // must wait, printing nothing more. asPrinted turns the expected prompt
-    // into the bytes the program writes (line ends, say). Then closes stdin if
-    // asked and waits for the first picture. False (and a failure) if not.
+    // Answers step by step, each once its prompt is out and the program waits
+    // for the answer, blocked reading its stdin: by then it has printed all it
+    // prints before the answer, and that must be the prompt. asPrinted turns
+    // the expected prompt into the bytes the program writes (line ends, say).
+    // Then closes stdin if asked and waits for the first picture. False (and a
+    // failure) if not.
     bool answerStepByStep(
         const std::vector<DialogueStep>& steps, bool closeInputAfter,
         const std::function<std::string(const std::string&)>& asPrinted =
@@ -112,8 +111,12 @@ class ProgramWindowTest : public testing::Test {
                 ADD_FAILURE() << "prompt not shown; printed so far: " << program.printed;
                 return false;
             }
+            if (!waitUntilReadingInput(program, waitMs)) {
+                ADD_FAILURE() << "not waiting for an answer; printed so far: " << program.printed;
+                return false;
+            }
             const std::string before = program.printed;
-            readOutput(program, 300);
+            readOutput(program, 0);
             if (program.printed != before) {
                 ADD_FAILURE() << "printed without waiting for an answer: " << program.printed;
                 return false;
@@ -138,6 +141,57 @@ class ProgramWindowTest : public testing::Test {
         EXPECT_EQ(program.printed.rfind(opening, 0), 0u) << program.printed;
         ASSERT_GE(program.printed.size(), ending.size()) << program.printed;
         EXPECT_EQ(program.printed.substr(program.printed.size() - ending.size()), ending);
+    }
+
+    // Drives the drawn window through the keys, drags and sizes of cases.h.
+    // Each pose key must change the picture, each size refit the shaft. That
+    // the ignored keys and drags did nothing shows in the pose key pressed
+    // after them, from the fitted pose: its picture must be the one it gave
+    // from there before. Had one of them turned the shaft, that picture
+    // would not come; had one ended the program, no picture would.
+    void expectKeysTurnAndSizesRefit() {
+        Picture before = first;
+        Picture afterFirstKey;
+        for (const char* key : poseKeys) {
+            pressKey(display, window, key);
+            const Picture changed =
+                waitForPicture([&](const Picture& p) { return p.rgb != before.rgb; });
+            ASSERT_GT(changed.width, 0) << key << " did not change the picture";
+            if (afterFirstKey.width == 0) {
+                afterFirstKey = changed;
+            }
+            before = changed;
+        }
+
+        for (const WindowSize& size : windowSizes) {
+            const bool firstSize = size.width == first.width && size.height == first.height;
+            resizeWindow(display, window, size.width, size.height);
+            const Picture refitted = waitForPicture([&](const Picture& p) {
+                return p.width == size.width && p.height == size.height && isDrawn(p) &&
+                       (!firstSize || p.rgb == first.rgb);
+            });
+            ASSERT_GT(refitted.width, 0)
+                << "no refitted picture at " << size.width << " x " << size.height
+                << (firstSize ? ": the fitted picture did not come back" : "");
+            EXPECT_TRUE(pixelIsShaft(refitted, size.width / 2, size.height / 2))
+                << "the middle of the thread is at the centre";
+        }
+        const WindowSize& last = windowSizes[std::size(windowSizes) - 1];
+        ASSERT_TRUE(last.width == first.width && last.height == first.height)
+            << "the sizes must end at the first one, in the fitted pose";
+
+        for (const char* key : ignoredKeys) {
+            pressKey(display, window, key);
+        }
+        for (const PointerDrag& d : ignoredDrags) {
+            dragPointer(display, window, d.x, d.y, d.x2, d.y2);
+        }
+        pressKey(display, window, poseKeys[0]);
+        EXPECT_GT(
+            waitForPicture([&](const Picture& p) { return p.rgb == afterFirstKey.rgb; }).width, 0)
+            << poseKeys[0] << " after the ignored keys and drags did not give its picture from "
+            << "the fitted pose: one of them changed the pose or ended the program";
+        EXPECT_TRUE(isRunning(program)) << "an ignored key ended the program";
     }
 
     int closeAndWait() {

@@ -6,6 +6,7 @@
 // NAVOJNA_WINE (Wine's loader), NAVOJNA_OBJDUMP (mingw-w64's objdump) and the
 // Wine prefix. The Linux program comes from this build (or NAVOJNA_BINARY).
 
+#include "cases.h"
 #include "picture_checks.h"
 #include "program_window.h"
 #include "random_answers.h"
@@ -132,38 +133,8 @@ TEST(WindowsProgram, ImportsOnlyWindowsOwnLibraries) {
     }
 }
 
-struct DialogueCase {
-    const char* name;
-    std::vector<DialogueStep> steps;
-    bool closeInputAfter;
-    std::string expected; // the Linux bytes
-};
-
 TEST_F(UnderWine, DialoguePrintsTheLinuxBytesWithCrLfLineEnds) {
-    const std::string firstPrompt = greeting + prompts[0];
-    const DialogueCase cases[] = {
-        {"one answer per line",
-         {{firstPrompt, "20\n"}, {prompts[1], "50\n"}, {prompts[2], "5\n"}, {prompts[3], "5\n"}},
-         false,
-         transcript(defaultsReport)},
-        {"all on one line",
-         {{firstPrompt, "20.3 12.5 4 3.5\n"}},
-         false,
-         transcript(report("20.299999", "4.000000", "4.000000", "3.500000", "26.500000"))},
-        {"text that is not a number",
-         {{firstPrompt, "abc\n"}},
-         false,
-         transcript(shortShaftReport)},
-        {"end of input at once", {}, true, transcript(shortShaftReport)},
-        {"answers with Windows line ends",
-         {{firstPrompt, "20\r\n"},
-          {prompts[1], "50\r\n"},
-          {prompts[2], "5\r\n"},
-          {prompts[3], "5\r\n"}},
-         false,
-         transcript(defaultsReport)},
-    };
-    for (const DialogueCase& c : cases) {
+    for (const DialogueCase& c : dialogueCases()) {
         SCOPED_TRACE(c.name);
         // What the Linux program prints for the same input, on both streams.
         ASSERT_TRUE(start({viewerBinary()}));
@@ -176,14 +147,14 @@ TEST_F(UnderWine, DialoguePrintsTheLinuxBytesWithCrLfLineEnds) {
         ASSERT_TRUE(waitUntilDrawn());
         ASSERT_EQ(closeAndWait(), 0);
         ASSERT_EQ(program.printed, c.expected) << "the Linux program";
-        const std::string linuxErrors = program.complained;
+        ASSERT_EQ(program.complained, c.complaint) << "the Linux program";
 
         ASSERT_TRUE(start());
         ASSERT_TRUE(answerStepByStep(c.steps, c.closeInputAfter, withCrLf));
         EXPECT_EQ(closeAndWait(), 0);
         EXPECT_EQ(program.printed, withCrLf(c.expected));
         EXPECT_NE(program.printed.find('\x8A'), std::string::npos) << "no byte 0x8A";
-        EXPECT_EQ(complaintsBesidesWinesDisplay(program.complained), withCrLf(linuxErrors));
+        EXPECT_EQ(complaintsBesidesWinesDisplay(program.complained), withCrLf(c.complaint));
         ASSERT_TRUE(noWindowLeft()) << "the window outlived its process";
     }
 }
@@ -216,21 +187,7 @@ TEST_F(UnderWine, WindowIsTitled500By500AndDrawsTheLinuxPicture) {
 
 TEST_F(UnderWine, KeyChangesThePictureResizeRefitsCloseEndsWithStatusZero) {
     ASSERT_TRUE(startAnswered("20 50 5 5\n"));
-
-    pressKey(display, window, "c");
-    const Picture turned = waitForPicture([&](const Picture& p) { return p.rgb != first.rgb; });
-    ASSERT_GT(turned.width, 0) << "C did not change the picture";
-
-    resizeWindow(display, window, 400, 300);
-    const Picture small = waitForPicture(
-        [](const Picture& p) { return p.width == 400 && p.height == 300 && isDrawn(p); });
-    ASSERT_GT(small.width, 0) << "not redrawn at 400 x 300";
-    EXPECT_TRUE(isGrey(pixelAt(small, 200, 150))) << "the middle of the thread is at the centre";
-    resizeWindow(display, window, 500, 500);
-    const Picture back = waitForPicture([&](const Picture& p) { return p.rgb == first.rgb; });
-    EXPECT_GT(back.width, 0) << "resizing back did not bring the fitted picture back";
-
-    EXPECT_TRUE(isRunning(program));
+    expectKeysTurnAndSizesRefit();
     EXPECT_EQ(closeAndWait(), 0);
     EXPECT_EQ(program.printed, withCrLf(transcript(defaultsReport)));
     EXPECT_TRUE(noWindowLeft()) << "the window outlived its process";
@@ -282,23 +239,22 @@ TEST_F(UnderWine, AConsoleShowsTheLetterSWithCaron) {
         "WINEPREFIX=" + setting("WINEPREFIX", "") + " WINEDEBUG=-all WINEARCH=win64 LANG=C.UTF-8";
     TerminalPane pane = openTerminalPane(wineEnvironment);
     runCommand(pane, wine + " " + exe);
-    const std::pair<const char*, const char*> dialogue[] = {{"Velikost trapeznega navoja =", "20"},
-                                                            {"Dolzina ostalega dela gredi =", "50"},
-                                                            {"Korak trapeznega navoja =", "5"},
-                                                            {"tevilo ovojev =", "5"}};
-    for (auto [prompt, answer] : dialogue) {
-        ASSERT_TRUE(waitForScreen(pane, prompt, waitMs));
-        typeLine(pane, answer);
+    for (const TypedAnswer& typed : typedDialogue) {
+        ASSERT_TRUE(waitForScreen(pane, typed.prompt, waitMs));
+        // The prompt is out before the program reads, and the console takes
+        // the terminal over only once it does: typed before that, Enter
+        // would reach it as a line feed and the answer would never end.
+        ASSERT_TRUE(waitForRawTerminal(pane, waitMs));
+        typeLine(pane, typed.answer);
     }
-    EXPECT_TRUE(waitForScreen(pane, "\xC5\xA0tevilo ovojev =", waitMs));
-    EXPECT_TRUE(waitForScreen(pane, "\xC5\xA0tevilo ovojev je = 5.000000", waitMs));
-    EXPECT_TRUE(waitForScreen(pane, "(H,N) translacija  v z osi", waitMs));
+    for (const char* shown : utf8ScreenAfterTyping) {
+        EXPECT_TRUE(waitForScreen(pane, shown, waitMs));
+    }
     window = waitForWindow(display, title, waitMs);
     ASSERT_NE(window, 0u) << "the window did not appear";
     ASSERT_TRUE(waitUntilDrawn());
     requestClose(display, window);
     EXPECT_EQ(exitStatusOf(pane, waitMs), "0");
-    closeTerminalPane(pane);
 }
 
 } // namespace

@@ -1,0 +1,107 @@
+#pragma once
+
+// The cases that the Linux end-to-end tests and the Windows tests both run,
+// each suite with its own runner: the dialogue over a pipe, the dialogue typed
+// in a terminal, and the keys, pointer drags and sizes the window is driven
+// through. The bytes are the Linux program's; a runner for Windows turns the
+// line ends into CR LF.
+
+#include "transcript.h"
+
+#include <string>
+#include <vector>
+
+// One answer of a dialogue: given once stdout ends with waitFor.
+struct DialogueStep {
+    std::string waitFor;
+    std::string answer;
+};
+
+struct DialogueCase {
+    const char* name;
+    std::vector<DialogueStep> steps;
+    bool closeInputAfter;  // stdin is closed after the last answer
+    std::string expected;  // stdout
+    std::string complaint; // stderr
+};
+
+inline std::vector<DialogueCase> dialogueCases() {
+    const std::string firstPrompt = greeting + prompts[0];
+    return {
+        {"one answer per line",
+         {{firstPrompt, "20\n"}, {prompts[1], "50\n"}, {prompts[2], "5\n"}, {prompts[3], "5\n"}},
+         false,
+         transcript(defaultsReport),
+         ""},
+        {"all on one line",
+         {{firstPrompt, "20.3 12.5 4 3.5\n"}},
+         false,
+         transcript(report("20.299999", "4.000000", "4.000000", "3.500000", "26.500000")),
+         ""},
+        {"text at the first prompt",
+         {{firstPrompt, "abc\n"}},
+         false,
+         transcript(shortShaftReport),
+         unreadableNote("Velikost trapeznega navoja", "abc")},
+        {"end of input at once", {}, true, transcript(shortShaftReport), ""},
+        {"an empty line before an answer",
+         {{firstPrompt, "\n"},
+          {firstPrompt, "20\n"},
+          {prompts[1], "\n\n50\n"},
+          {prompts[2], "5 5\n"}},
+         false,
+         transcript(defaultsReport),
+         ""},
+        {"answers with Windows line ends",
+         {{firstPrompt, "20\r\n"},
+          {prompts[1], "50\r\n"},
+          {prompts[2], "5\r\n"},
+          {prompts[3], "5\r\n"}},
+         false,
+         transcript(defaultsReport),
+         ""},
+    };
+}
+
+// The dialogue typed into a terminal: each answer once its prompt is on the
+// screen (as the screen shows it: without the trailing blanks, and the S
+// with caron left out, whatever the terminal makes of it).
+struct TypedAnswer {
+    const char* prompt;
+    const char* answer;
+};
+
+inline const TypedAnswer typedDialogue[] = {{"Velikost trapeznega navoja =", "20"},
+                                            {"Dolzina ostalega dela gredi =", "50"},
+                                            {"Korak trapeznega navoja =", "5"},
+                                            {"tevilo ovojev =", "5"}};
+
+// What a UTF-8 terminal shows once the typed dialogue is answered: the letter
+// S with caron in its own encoding, the report and the last line of the keys.
+inline const char* const utf8ScreenAfterTyping[] = {
+    "\xC5\xA0tevilo ovojev =", "\xC5\xA0tevilo ovojev je = 5.000000", "(H,N) translacija  v z osi"};
+
+// The window after the answers 20 50 5 5, driven from outside.
+//
+// Keys that turn, scale or move the shaft, pressed one after another from the
+// fitted pose: each changes the picture.
+inline const char* const poseKeys[] = {"c", "P"};
+
+// Keys and drags of the pointer that do nothing: the pose stays, the program
+// goes on.
+inline const char* const ignoredKeys[] = {"a", "Escape", "q", "x", "Return", "space", "F1", "Left"};
+
+struct PointerDrag {
+    int x, y, x2, y2; // from (x, y) to (x2, y2), in the window
+};
+
+inline const PointerDrag ignoredDrags[] = {{100, 100, 300, 350}, {250, 250, 250, 250}};
+
+// Sizes the window is given in turn; each refits the shaft, with the middle of
+// the thread at the centre. The last is the first size again, which brings
+// the fitted picture back.
+struct WindowSize {
+    int width, height;
+};
+
+inline const WindowSize windowSizes[] = {{400, 300}, {500, 500}};
