@@ -2,6 +2,9 @@
 
 // Waiting for a window of another process to show a finished picture.
 
+// GoogleTest before Xlib: Xlib's macros (None, Bool) clash with its names.
+#include <gtest/gtest.h>
+
 #include "xwindow.h"
 
 #include <chrono>
@@ -9,18 +12,28 @@
 
 // Polls the window until two grabs in a row agree (the frame is finished) and
 // satisfy test; an empty picture when that does not happen within timeoutMs.
+// An empty grab is never given to test. When the grabs were still coming back
+// empty at the deadline, the window could not be read at all (it is gone, or
+// not mapped), and that is a test failure of its own, not a picture that
+// merely failed test.
 inline Picture waitForPicture(Display* display, Window window,
                               const std::function<bool(const Picture&)>& test, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     Picture last;
+    bool emptyGrab = false;
     while (std::chrono::steady_clock::now() < deadline) {
         Picture p = grabWindow(display, window);
-        if (p.width > 0 && p.width == last.width && p.height == last.height && p.rgb == last.rgb &&
+        emptyGrab = p.width == 0 || p.height == 0 || p.rgb.empty();
+        if (!emptyGrab && p.width == last.width && p.height == last.height && p.rgb == last.rgb &&
             test(p)) {
             return p;
         }
         last = std::move(p);
         sleepMs(50);
+    }
+    if (emptyGrab) {
+        ADD_FAILURE() << "the window 0x" << std::hex << window << std::dec
+                      << " could not be read: it is gone or not mapped";
     }
     return {};
 }

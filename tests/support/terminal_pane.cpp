@@ -1,6 +1,8 @@
 #include "terminal_pane.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -32,7 +34,7 @@ void pollPause() {
 
 std::string tmux(const TerminalPane& pane, const std::string& arguments) {
     const std::string command =
-        "tmux -L " + pane.socket + " -f /dev/null " + arguments + " 2>/dev/null";
+        "tmux -S " + quoted(pane.socket) + " -f /dev/null " + arguments + " 2>/dev/null";
     std::string output;
     if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -44,12 +46,36 @@ std::string tmux(const TerminalPane& pane, const std::string& arguments) {
     return output;
 }
 
+TerminalPane::TerminalPane(TerminalPane&& other) noexcept
+    : socket(std::move(other.socket)), outputPath(std::move(other.outputPath)),
+      tty(std::move(other.tty)) {
+    other.socket.clear();
+}
+
+TerminalPane& TerminalPane::operator=(TerminalPane&& other) noexcept {
+    if (this != &other) {
+        closeTerminalPane(*this);
+        socket = std::move(other.socket);
+        outputPath = std::move(other.outputPath);
+        tty = std::move(other.tty);
+        other.socket.clear();
+    }
+    return *this;
+}
+
+TerminalPane::~TerminalPane() {
+    closeTerminalPane(*this);
+}
+
 TerminalPane openTerminalPane(const std::string& extraEnvironment) {
     static int panes = 0;
     TerminalPane pane;
     const std::string id = std::to_string(getpid()) + "-" + std::to_string(++panes);
-    pane.socket = "navojna-test-" + id;
+    // A socket path of the test's own: tmux leaves its socket behind when its
+    // server is killed, and one named by path can be removed afterwards.
+    pane.socket = testing::TempDir() + "navojna-tmux-" + id;
     pane.outputPath = testing::TempDir() + "navojna-terminal-" + id;
+    std::remove(pane.socket.c_str());
     std::remove(pane.outputPath.c_str());
     const char* display = getenv("DISPLAY");
     const char* home = getenv("HOME");
@@ -59,12 +85,17 @@ TerminalPane openTerminalPane(const std::string& extraEnvironment) {
         extraEnvironment + " sh";
     tmux(pane, "new-session -d -s " + session + " -x 100 -y 60 " + quoted(shell));
     tmux(pane, "pipe-pane -o -t " + session + " " + quoted("cat >> " + pane.outputPath));
+    pane.tty = tmux(pane, "display-message -p -t " + session + " '#{pane_tty}'");
+    if (!pane.tty.empty() && pane.tty.back() == '\n') {
+        pane.tty.pop_back();
+    }
     return pane;
 }
 
 void closeTerminalPane(TerminalPane& pane) {
     if (!pane.socket.empty()) {
         tmux(pane, "kill-server");
+        std::remove(pane.socket.c_str());
         std::remove(pane.outputPath.c_str());
         pane.socket.clear();
     }
@@ -88,6 +119,32 @@ bool waitForScreen(const TerminalPane& pane, const std::string& text, int timeou
         pollPause();
     }
     ADD_FAILURE() << "not on the screen: " << text << "\nscreen:\n" << screenOf(pane);
+    return false;
+}
+
+bool waitForRawTerminal(const TerminalPane& pane, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    tcflag_t lineFlags = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        // Only the terminal's settings are read; O_NOCTTY keeps it from
+        // becoming the test's controlling terminal.
+        const int fd = open(pane.tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        termios settings{};
+        const bool read = fd >= 0 && tcgetattr(fd, &settings) == 0;
+        if (fd >= 0) {
+            close(fd);
+        }
+        if (read) {
+            lineFlags = settings.c_lflag & (ICANON | ECHO);
+            if (lineFlags == 0) {
+                return true;
+            }
+        }
+        pollPause();
+    }
+    ADD_FAILURE() << "the terminal " << pane.tty << " still edits lines or echoes (local flags 0x"
+                  << std::hex << lineFlags << std::dec << ")\nscreen:\n"
+                  << screenOf(pane);
     return false;
 }
 

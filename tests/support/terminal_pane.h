@@ -7,16 +7,27 @@
 
 #include <string>
 
+// A pane closes itself when it goes out of scope, so a test that fails half
+// way (an ASSERT returns early) leaves no tmux server and no socket behind.
 struct TerminalPane {
-    std::string socket;     // the tmux server's socket name
+    std::string socket;     // the path of the tmux server's socket
     std::string outputPath; // every byte the pane's programs wrote
+    std::string tty;        // the pane's terminal device
+
+    TerminalPane() = default;
+    TerminalPane(const TerminalPane&) = delete;
+    TerminalPane& operator=(const TerminalPane&) = delete;
+    TerminalPane(TerminalPane&& other) noexcept;
+    TerminalPane& operator=(TerminalPane&& other) noexcept;
+    ~TerminalPane();
 };
 
 // Starts a pane whose shell has only PATH, TERM, DISPLAY, LIBGL_ALWAYS_SOFTWARE,
 // HOME and the given extra "NAME=value ..." in its environment.
 TerminalPane openTerminalPane(const std::string& extraEnvironment = "");
 
-// Ends the tmux server and whatever still runs in it; always safe to call.
+// Ends the tmux server and whatever still runs in it, and removes its socket
+// and the output file; always safe to call.
 void closeTerminalPane(TerminalPane& pane);
 
 // One tmux command on the pane's server; what it printed.
@@ -29,6 +40,13 @@ std::string screenOf(const TerminalPane& pane);
 
 // Waits until text is on the screen; on timeout a test failure showing the screen.
 bool waitForScreen(const TerminalPane& pane, const std::string& text, int timeoutMs);
+
+// Waits until a program in the pane reads the keys itself: the terminal's line
+// editing and echo are off. Wine's console switches them off only when the
+// program first reads; keys typed before that are edited by the terminal,
+// which turns Enter into a line feed that the console does not take for
+// Enter. On timeout a test failure.
+bool waitForRawTerminal(const TerminalPane& pane, int timeoutMs);
 
 std::string bytesWritten(const TerminalPane& pane);
 

@@ -1,5 +1,6 @@
 #include "viewer_process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -116,22 +117,61 @@ bool isRunning(ViewerProcess& viewer) {
     return viewer.pid > 0 && waitpid(viewer.pid, nullptr, WNOHANG) == 0;
 }
 
-bool waitUntilReadingInput(const ViewerProcess& viewer, int timeoutMs) {
-    const std::string path = "/proc/" + std::to_string(viewer.pid) + "/syscall";
-    for (int waited = 0; waited <= timeoutMs; waited += 10) {
-        // "0 0x0 ..." on x86-64: the call read, its first argument descriptor 0.
-        if (FILE* f = fopen(path.c_str(), "r")) {
-            long number = -1;
-            unsigned long fd = 1;
-            const bool parsed = fscanf(f, "%ld %lx", &number, &fd) == 2;
-            fclose(f);
-            if (parsed && number == SYS_read && fd == 0) {
-                return true;
-            }
+namespace {
+
+std::string linkTarget(const std::string& path) {
+    char target[512];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target);
+    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+}
+
+// Whether one of the process's threads is blocked in read on its stdin or on
+// a copy of that descriptor (Wine reads through a copy, from the thread that
+// runs the Windows program), as /proc shows it: "0 0x<fd> ..." on x86-64.
+bool readsInput(pid_t pid) {
+    const std::string process = "/proc/" + std::to_string(pid);
+    const std::string input = linkTarget(process + "/fd/0");
+    DIR* tasks = opendir((process + "/task").c_str());
+    if (input.empty() || tasks == nullptr) {
+        if (tasks) {
+            closedir(tasks);
         }
-        usleep(10000);
+        return false;
     }
-    return false;
+    bool reading = false;
+    while (const dirent* task = readdir(tasks)) {
+        if (task->d_name[0] == '.') {
+            continue;
+        }
+        FILE* f = fopen((process + "/task/" + task->d_name + "/syscall").c_str(), "r");
+        if (f == nullptr) {
+            continue;
+        }
+        long number = -1;
+        unsigned long fd = 0;
+        const bool parsed = fscanf(f, "%ld %lx", &number, &fd) == 2;
+        fclose(f);
+        if (parsed && number == SYS_read &&
+            (fd == 0 || linkTarget(process + "/fd/" + std::to_string(fd)) == input)) {
+            reading = true;
+            break;
+        }
+    }
+    closedir(tasks);
+    return reading;
+}
+
+} // namespace
+
+bool waitUntilReadingInput(const ViewerProcess& viewer, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (viewer.pid > 0 && !readsInput(viewer.pid)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        usleep(5000);
+    }
+    return viewer.pid > 0;
 }
 
 int waitForExit(ViewerProcess& viewer, int timeoutMs) {

@@ -38,8 +38,9 @@ bool waitForOutputEnding(ViewerProcess& viewer, const std::string& text, int tim
 
 bool isRunning(ViewerProcess& viewer);
 
-// Waits until the viewer's one thread is blocked reading its stdin (the read
-// system call on descriptor 0, as /proc shows it); false on timeout.
+// Waits until one of the viewer's threads is blocked reading its stdin (the
+// read system call on descriptor 0 or a copy of it, as /proc shows it): it
+// waits for input, and has printed what it prints before. False on timeout.
 bool waitUntilReadingInput(const ViewerProcess& viewer, int timeoutMs);
 
 // Waits for the viewer to end and reads the rest of its output. Returns its
