@@ -127,10 +127,23 @@ TEST(Dialogue, AnAnswerThatIsNotANumberGetsOneNoteWithTheTextAsTyped) {
          unreadableNote("Velikost trapeznega navoja", std::string(20, 'a') + "...")},
         {std::string(20, 'b'), defaults,
          unreadableNote("Velikost trapeznega navoja", std::string(20, 'b'))},
+        {"\x7Fzz\n", defaults, unreadableNote("Velikost trapeznega navoja", "\\x7Fzz")},
+        {"20 \x7F\n", report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"),
+         unreadableNote("Dolzina ostalega dela gredi", "\\x7F")},
         // The read takes a sign before it fails; the note gives it back.
         {"-\n", defaults, unreadableNote("Velikost trapeznega navoja", "-")},
         {"20 -x\n", report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"),
          unreadableNote("Dolzina ostalega dela gredi", "-x")},
+        // So it does with the first letter of an answer that begins like inf
+        // or nan. The read also took the letters that went on matching and
+        // the first that did not ("o" of "nope", "nd" of "Index"): those are
+        // gone, the rest of the line is shown.
+        {"nope\n", defaults, unreadableNote("Velikost trapeznega navoja", "npe")},
+        {"Nope\n", defaults, unreadableNote("Velikost trapeznega navoja", "Npe")},
+        {"20 50 Index\n", report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000"),
+         unreadableNote("Korak trapeznega navoja", "Iex")},
+        {"20 50 5 iota\n", report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000"),
+         unreadableNote("Stevilo ovojev", "ita")},
     };
     for (const UnreadableCase& c : cases) {
         SCOPED_TRACE("input: " + c.input);
