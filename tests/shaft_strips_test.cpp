@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -80,6 +82,117 @@ TEST(ShaftStrips, PassCounts) {
     for (const CountCase& c : cases) {
         EXPECT_EQ(passCounts(emit(c.dims)), c.passes) << c.name;
     }
+}
+
+// The number of passes of a strip that starts at start and steps by 0.1 until
+// its angle reaches limit: the smallest n with start + n * 0.1 >= limit,
+// worked out by multiplication rather than by stepping. The mesh steps by a
+// running sum, which can differ from this in the last place; the cases keep
+// every limit well clear of a step, and the check below makes sure of it.
+std::size_t stepsUntil(double start, double limit) {
+    if (!(limit > start)) {
+        return 0;
+    }
+    std::size_t n = static_cast<std::size_t>(std::ceil((limit - start) / 0.1));
+    while (n > 0 && start + double(n - 1) * 0.1 >= limit) {
+        --n;
+    }
+    while (start + double(n) * 0.1 < limit) {
+        ++n;
+    }
+    return n;
+}
+
+// How far limit lies from the nearest angle a strip from start steps to.
+double clearance(double start, double limit) {
+    const double steps = (limit - start) / 0.1;
+    return std::fabs(steps - std::round(steps)) * 0.1;
+}
+
+const std::size_t never = std::numeric_limits<std::size_t>::max();
+
+// The pass counts that the loop bounds and the end rules give for pitch and
+// turns (thread size 20, so the flat width is half the pitch), counted
+// independently of the mesh's loops. A strip runs while
+// (turnCount + m) * 3.14 * 2 > angle, m being 4, 3, 3, 3 and 1 for strips 1
+// to 5; the crest and the lower flank end in the pass whose inner edge has
+// reached the thread's end, the upper flank in the first pass at or past the
+// crest's last angle. Strips 6 to 10 do not depend on the entries.
+std::vector<std::size_t> expectedPassCounts(float pitch, float turnCount) {
+    const double p = pitch, turns = turnCount;
+    const double threadLength = p * turns, flatWidth = 0.5 * p;
+    auto bound = [&](double m) { return (turns + m) * 3.14 * 2; };
+    auto ended = [](std::size_t boundPasses, std::size_t endPass) {
+        return endPass == never ? boundPasses : std::min(boundPasses, endPass + 1);
+    };
+    auto expectClear = [](double start, double limit, const char* what) {
+        EXPECT_GT(clearance(start, limit), 1e-6) << what << " lies on a step: " << limit;
+    };
+    for (double m : {4.0, 3.0, 1.0}) {
+        expectClear(m == 3.0 ? -7.0 : 0.0, bound(m), "a loop bound");
+    }
+
+    // Strip 1, from 0: its lower edge is h - flatWidth - 0.01, h = pitch / 6.28 * angle.
+    std::size_t crestEnd = never;
+    if (threadLength <= 0) {
+        crestEnd = 0; // clamped onto the thread's end in the first pass
+    } else if (p > 0) {
+        const double reach = (threadLength + flatWidth + 0.01) * 6.28 / p;
+        expectClear(0.0, reach, "the crest's end");
+        crestEnd = stepsUntil(0.0, reach);
+    } else if (-flatWidth - 0.01 >= threadLength) {
+        crestEnd = 0; // falling from its first pass on, it can only end there
+    }
+    const std::size_t crest = ended(stepsUntil(0.0, bound(4)), crestEnd);
+
+    // Strip 2, from -7.0: ends at the first angle at or past the crest's
+    // last one, both running sums, as the mesh steps; without a crest end
+    // it runs to its bound.
+    std::size_t upperEnd = never;
+    if (crestEnd != never && crestEnd < crest) {
+        const double crestLast = runningAngle(0.0, crestEnd);
+        upperEnd = 0;
+        while (runningAngle(-7.0, upperEnd) < crestLast) {
+            ++upperEnd;
+        }
+    }
+    const std::size_t upper = ended(stepsUntil(-7.0, bound(3)), upperEnd);
+
+    // Strip 3, from -7.0: its inner edge is h + flatWidth.
+    std::size_t lowerEnd = never;
+    if (threadLength <= 0) {
+        lowerEnd = 0;
+    } else if (p > 0) {
+        const double reach = (threadLength - flatWidth) * 6.28 / p;
+        expectClear(-7.0, reach, "the lower flank's end");
+        lowerEnd = stepsUntil(-7.0, reach);
+    } else if (p / 6.28 * -7.0 + flatWidth >= threadLength) {
+        lowerEnd = 0;
+    }
+    const std::size_t lower = ended(stepsUntil(-7.0, bound(3)), lowerEnd);
+
+    return {crest, upper, lower, stepsUntil(-7.0, bound(3)), stepsUntil(0.0, bound(1)), 189, 189,
+            95,    95,    95};
+}
+
+// Only fractional turn counts tell a bound formed from the turns as entered
+// from one formed from their whole part, and negative ones from their floor.
+TEST(ShaftStrips, PassCountsFollowTheBoundsForFractionalAndNegativeTurns) {
+    const std::pair<float, float> cases[] = {
+        {5, 2.5f},  {5, 0.3f},   {5, 7.75f}, {2, 1.2f},    {5, -1.3f},
+        {5, -3.7f}, {-5, -1.3f}, {5, -0.6f}, {-5, -2.25f}, {0.001f, 2.5f},
+    };
+    for (auto [pitch, turns] : cases) {
+        SCOPED_TRACE("pitch " + std::to_string(pitch) + ", turns " + std::to_string(turns));
+        EXPECT_EQ(passCounts(emit(dimensionsFor(20, 50, pitch, turns))),
+                  expectedPassCounts(pitch, turns));
+    }
+}
+
+// The independent count agrees with the counts pinned for whole turn counts.
+TEST(ShaftStrips, TheIndependentCountAgreesWithThePinnedOnes) {
+    EXPECT_EQ(expectedPassCounts(5, 5),
+              (std::vector<std::size_t>{347, 418, 354, 573, 377, 189, 189, 95, 95, 95}));
 }
 
 TEST(ShaftStrips, EndStripsKeepTheirPassCountsWhateverTheEntries) {
