@@ -1,7 +1,8 @@
 // window-shot TITLE FILE.ppm [TIMEOUT_SECONDS]
 // Waits until the window titled TITLE has been drawn (its corner shows the
-// blue background), writes its picture as a binary PPM and asks it to close.
-// Exits 1 when the window did not appear or was not drawn in time.
+// blue background) and its picture holds still, asks it to close and writes
+// the picture as a binary PPM. Exits 1 when the window did not appear or was
+// not drawn in time.
 
 #include "xwindow.h"
 
@@ -19,26 +20,28 @@ int main(int argc, char** argv) {
         fprintf(stderr, "window-shot: no X display\n");
         return 1;
     }
-    Picture picture;
-    Window window = 0;
+    // The frame is finished once two grabs in a row agree. A grab that comes
+    // back empty (the window is gone or not mapped) is never written out.
+    Picture picture, last;
     for (int waited = 0; waited <= timeoutMs; waited += 100) {
-        window = findWindowByTitle(display, argv[1]);
+        const Window window = findWindowByTitle(display, argv[1]);
         if (window) {
             moveIntoView(display, window);
             picture = grabWindow(display, window);
-            if (isDrawn(picture)) {
+            if (isDrawn(picture) && picture.width == last.width && picture.height == last.height &&
+                picture.rgb == last.rgb) {
+                requestClose(display, window);
                 break;
             }
         }
+        last = std::move(picture);
         picture = Picture{};
         sleepMs(100);
     }
-    if (picture.width == 0) {
-        fprintf(stderr, "window-shot: no drawn window \"%s\"\n", argv[1]);
+    if (picture.width == 0 || picture.height == 0 || picture.rgb.empty()) {
+        fprintf(stderr, "window-shot: no finished picture of a window \"%s\"\n", argv[1]);
         return 1;
     }
-    sleepMs(300); // let the frame finish, then take it again
-    picture = grabWindow(display, window);
     FILE* out = fopen(argv[2], "wb");
     if (out == nullptr) {
         perror(argv[2]);
@@ -50,7 +53,6 @@ int main(int argc, char** argv) {
                static_cast<std::size_t>(picture.width), out);
     }
     fclose(out);
-    requestClose(display, window);
     XCloseDisplay(display);
     return 0;
 }
