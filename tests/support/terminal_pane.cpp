@@ -1,7 +1,9 @@
 #include "terminal_pane.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -30,6 +33,36 @@ void pollPause() {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
+// Kills every process of the session that leader leads. A hung-up terminal
+// signals only its session leader, the shell, and sh passes nothing on to
+// the programs it started.
+void killSession(int leader) {
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr) {
+        return;
+    }
+    while (const dirent* entry = readdir(processes)) {
+        const int pid = atoi(entry->d_name);
+        if (pid <= 0) {
+            continue;
+        }
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // After the name in parentheses: state, parent, process group, session.
+        const std::size_t end = text.rfind(')');
+        if (end == std::string::npos) {
+            continue;
+        }
+        std::istringstream fields(text.substr(end + 1));
+        char state = 0;
+        int parent = 0, group = 0, sessionId = 0;
+        if (fields >> state >> parent >> group >> sessionId && sessionId == leader) {
+            kill(pid, SIGKILL);
+        }
+    }
+    closedir(processes);
+}
+
 } // namespace
 
 std::string tmux(const TerminalPane& pane, const std::string& arguments) {
@@ -48,8 +81,9 @@ std::string tmux(const TerminalPane& pane, const std::string& arguments) {
 
 TerminalPane::TerminalPane(TerminalPane&& other) noexcept
     : socket(std::move(other.socket)), outputPath(std::move(other.outputPath)),
-      tty(std::move(other.tty)) {
+      tty(std::move(other.tty)), shellPid(other.shellPid) {
     other.socket.clear();
+    other.shellPid = -1;
 }
 
 TerminalPane& TerminalPane::operator=(TerminalPane&& other) noexcept {
@@ -58,7 +92,9 @@ TerminalPane& TerminalPane::operator=(TerminalPane&& other) noexcept {
         socket = std::move(other.socket);
         outputPath = std::move(other.outputPath);
         tty = std::move(other.tty);
+        shellPid = other.shellPid;
         other.socket.clear();
+        other.shellPid = -1;
     }
     return *this;
 }
@@ -89,10 +125,15 @@ TerminalPane openTerminalPane(const std::string& extraEnvironment) {
     if (!pane.tty.empty() && pane.tty.back() == '\n') {
         pane.tty.pop_back();
     }
+    pane.shellPid = atoi(tmux(pane, "display-message -p -t " + session + " '#{pane_pid}'").c_str());
     return pane;
 }
 
 void closeTerminalPane(TerminalPane& pane) {
+    if (pane.shellPid > 0) {
+        killSession(pane.shellPid);
+        pane.shellPid = -1;
+    }
     if (!pane.socket.empty()) {
         tmux(pane, "kill-server");
         std::remove(pane.socket.c_str());

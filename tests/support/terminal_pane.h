@@ -13,6 +13,7 @@ struct TerminalPane {
     std::string socket;     // the path of the tmux server's socket
     std::string outputPath; // every byte the pane's programs wrote
     std::string tty;        // the pane's terminal device
+    int shellPid = -1;      // the pane's shell, leader of the terminal's session
 
     TerminalPane() = default;
     TerminalPane(const TerminalPane&) = delete;
@@ -26,8 +27,10 @@ struct TerminalPane {
 // HOME and the given extra "NAME=value ..." in its environment.
 TerminalPane openTerminalPane(const std::string& extraEnvironment = "");
 
-// Ends the tmux server and whatever still runs in it, and removes its socket
-// and the output file; always safe to call.
+// Ends whatever still runs in the pane's terminal session, then the tmux
+// server, and removes its socket and the output file; always safe to call.
+// A program left running would go on without its terminal (reads end) and
+// might open a window that the next test finds.
 void closeTerminalPane(TerminalPane& pane);
 
 // One tmux command on the pane's server; what it printed.
