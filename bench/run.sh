@@ -9,10 +9,7 @@ source scripts/setup.sh
 
 install_missing_packages
 build build-bench -DCMAKE_BUILD_TYPE=Release -DNAVOJNA_BENCH=ON >/dev/null
-if [ -z "${DISPLAY:-}" ]; then
-    start_virtual_display
-    trap stop_virtual_display EXIT
-fi
+use_virtual_display_unless_set
 export LIBGL_ALWAYS_SOFTWARE=1
 
 echo "$(date -u +%F), $(nproc) cores, $(uname -m)"

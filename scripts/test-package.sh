@@ -16,10 +16,7 @@ if [ ! -x "$linux_build/tests/end_to_end_test" ]; then
     echo "test-package: no $linux_build/tests/end_to_end_test; build it first (scripts/test.sh)" >&2
     exit 1
 fi
-if [ -z "${DISPLAY:-}" ]; then
-    start_virtual_display
-    trap stop_virtual_display EXIT
-fi
+use_virtual_display_unless_set
 export LIBGL_ALWAYS_SOFTWARE=1
 
 scripts/package.sh --deb-only

@@ -19,10 +19,7 @@ linux_build=${LINUX_BUILD:-build}
     cmake -S . -B "$linux_build" -DBUILD_TESTING=ON >/dev/null
 cmake --build "$linux_build" -j "$(nproc)" --target windows_test navojna-gred
 
-if [ -z "${DISPLAY:-}" ]; then
-    start_virtual_display
-    trap stop_virtual_display EXIT
-fi
+use_virtual_display_unless_set
 export LIBGL_ALWAYS_SOFTWARE=1 # Mesa's software renderer, as for the Linux tests
 
 # Debian's wine64 has no launcher on PATH. NAVOJNA_WINE may name another.
@@ -45,7 +42,7 @@ stop_wine() {
     done
     return 0
 }
-trap 'stop_wine; stop_virtual_display' EXIT
+add_exit_trap stop_wine
 
 wine_log=$PWD/build-windows/wine-start.log
 wine_failed() {
