@@ -158,7 +158,7 @@ manual_renders() {
     names_every_glut_option "the manual page" "$(LC_ALL=C MANWIDTH=80 man -l "$1" 2>&1)"
 }
 
-# manual_is_in_section_1 MANDIR: \`man 1 navojna-gred' finds the page under
+# manual_is_in_section_1 MANDIR: "man 1 navojna-gred" finds the page under
 # MANDIR, and the page's own header names the same section, as a user command.
 manual_is_in_section_1() {
     local text
