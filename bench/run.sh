@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release) and prints every figure of the README's
-# Performance section: mesh building and frame cost against their floors
+# Builds the benchmarks (Release) and prints every figure of bench/README.md:
+# mesh building and frame cost against their floors
 # (Google Benchmark), and whole-process time and memory against a minimal GLUT
 # program, each the median of five runs. Not part of the tests.
 set -euo pipefail
@@ -9,16 +9,16 @@ source scripts/setup.sh
 
 install_missing_packages
 build build-bench -DCMAKE_BUILD_TYPE=Release -DNAVOJNA_BENCH=ON >/dev/null
-if [ -z "${DISPLAY:-}" ]; then
-    start_virtual_display
-    trap stop_virtual_display EXIT
-fi
+use_virtual_display_unless_set
 export LIBGL_ALWAYS_SOFTWARE=1
 
-echo "$(date -u +%F), $(nproc) cores, $(uname -m)"
+echo "$(date -u +%F), $(nproc) cores, $(uname -m), $(lscpu | sed -n 's/^Model name: *//p')," \
+    "Mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri 2>/dev/null || echo '?')"
 echo
-build-bench/bench/mesh_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    2>/dev/null | grep -E '^Benchmark|_median'
+for bench in mesh_bench stream_bench; do
+    build-bench/bench/$bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+        2>/dev/null | grep -E '^Benchmark|_median'
+done
 
 # median of five runs of: first-frame ANSWERS PROGRAM -> "seconds kib"
 median_run() {

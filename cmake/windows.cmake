@@ -24,12 +24,15 @@ set_property(TARGET GLUT::GLUT APPEND PROPERTY INTERFACE_LINK_LIBRARIES OpenGL::
 add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
 add_link_options(-static $<$<CONFIG:Release>:-s>) # a Release .exe without its symbols
 
-# The zip: the program and how to run it, in one folder named after the
-# version (cpack --config CPackConfig.cmake in the build folder).
+# The zip: the program, how to run it and its licence, in one folder named
+# after the version (cpack --config CPackConfig.cmake in the build folder).
+# The texts get Windows line ends, so that any Windows editor shows them.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/../packaging/windows/README.txt
                ${CMAKE_BINARY_DIR}/README.txt NEWLINE_STYLE WIN32)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/../LICENSE
+               ${CMAKE_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE WIN32)
 install(PROGRAMS $<TARGET_FILE:navojna-gred> DESTINATION .)
-install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
+install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME navojna-gred)
 set(CPACK_PACKAGE_FILE_NAME navojna-gred-${PROJECT_VERSION}-win64)

@@ -23,12 +23,13 @@ fetch_freeglut_source() {
     local apt=$freeglut/apt
     local codename mirror
     codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    # The Debian mirror the machine already uses for its binary packages.
+    # The Debian mirror the machine already uses for its binary packages
+    # (deb822 .sources files, else sources.list, else Debian's own).
     mirror=$(grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}' |
-        grep -v security | head -n 1)
+        grep -v security | sed -n 1p) || true
     [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" && $0 !~ /security/ {
         for (i = 2; i <= NF; i++) if ($i ~ /:\/\//) { print $i; exit } }' \
-        /etc/apt/sources.list 2>/dev/null)
+        /etc/apt/sources.list 2>/dev/null) || true
     [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
     rm -rf "$apt" "$freeglut/source"
     mkdir -p "$apt/sources.list.d" "$apt/state/lists/partial" "$apt/cache/archives/partial" \
@@ -47,7 +48,7 @@ fetch_freeglut_source() {
 }
 
 source_dir() {
-    find "$freeglut/source" -mindepth 1 -maxdepth 1 -type d -name 'freeglut-*' 2>/dev/null | head -n 1
+    find "$freeglut/source" -mindepth 1 -maxdepth 1 -type d -name 'freeglut-*' 2>/dev/null | sed -n 1p
 }
 
 [ -n "$(source_dir)" ] || fetch_freeglut_source
@@ -58,15 +59,28 @@ src=$(source_dir)
 }
 
 # freeglut as a static library named glut, with GL/glut.h, installed into the
-# build folder where the program's build finds it.
+# build folder where the program's build finds it. It is built again whenever
+# what it is built from changes: these options, the toolchain file and its
+# compiler, the source tree (the stamp in the install folder records them).
 # (Its own compiler warnings go to the log, not to this script's output.)
-if [ ! -f "$freeglut/install/lib/libglut.a" ]; then
+freeglut_options=(
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_INSTALL_PREFIX="$freeglut/install"
+    -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON
+    -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_REPLACE_GLUT=ON
+)
+stamp=$freeglut/install/built-from
+built_from=$(
+    printf '%s\n' "${freeglut_options[@]}" "source: $(basename "$src")"
+    sha256sum "$toolchain"
+    x86_64-w64-mingw32-gcc-posix --version | sed -n 1p
+)
+if [ ! -f "$freeglut/install/lib/libglut.a" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$built_from" ]; then
+    echo "Building freeglut ($(basename "$src")) for Windows"
+    rm -rf "$freeglut/build" "$freeglut/install"
     log=$freeglut/build.log
     {
-        cmake -S "$src" -B "$freeglut/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$freeglut/install" \
-            -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON \
-            -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_REPLACE_GLUT=ON &&
+        cmake -S "$src" -B "$freeglut/build" "${freeglut_options[@]}" &&
             cmake --build "$freeglut/build" -j "$(nproc)" &&
             cmake --install "$freeglut/build"
     } >"$log" 2>&1 || {
@@ -74,14 +88,19 @@ if [ ! -f "$freeglut/install/lib/libglut.a" ]; then
         echo "freeglut did not build; its log: $log" >&2
         exit 1
     }
+    printf '%s\n' "$built_from" >"$stamp"
 fi
 
 cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$freeglut/install"
 cmake --build "$out" -j "$(nproc)" --target navojna-gred
-rm -f "$out"/navojna-gred-*-win64.zip
+zip=$out/navojna-gred-$(project_version "$out")-win64.zip
+rm -f "$zip"
 (cd "$out" && cpack -G ZIP --config CPackConfig.cmake >/dev/null)
-rm -rf "$out/_CPack_Packages"
+[ -f "$zip" ] || {
+    echo "cpack made no $zip" >&2
+    exit 1
+}
 
 echo "Built $out/navojna-gred.exe"
-ls "$out"/navojna-gred-*-win64.zip
+echo "$zip"

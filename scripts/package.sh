@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the release files into dist/:
-#   navojna-gred_<version>_amd64.deb      the Release program, made by CPack
+#   navojna-gred_<version>_<arch>.deb     the Release program, made by CPack
 #   navojna-gred-<version>-win64.zip      when scripts/build-windows.sh exists
 # With --deb-only it makes the .deb alone (scripts/test-package.sh uses that).
 set -euo pipefail
@@ -29,11 +29,11 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target navojna-gred compressed_docs
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
+version=$(project_version "$build_dir")
 
 rm -rf "$build_dir/package"
 (cd "$build_dir" && cpack -G DEB >/dev/null)
-deb=navojna-gred_${version}_amd64.deb
+deb=navojna-gred_${version}_$(dpkg --print-architecture).deb
 mkdir -p dist
 rm -f dist/navojna-gred_*.deb
 cp "$build_dir/package/$deb" dist/
@@ -41,7 +41,7 @@ echo "dist/$deb"
 
 if ! $deb_only && [ -f scripts/build-windows.sh ]; then
     bash scripts/build-windows.sh
-    zip=navojna-gred-${version}-win64.zip
+    zip=navojna-gred-$(project_version build-windows)-win64.zip
     rm -f dist/navojna-gred-*-win64.zip
     cp "build-windows/$zip" dist/
     echo "dist/$zip"

@@ -15,7 +15,6 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 start_virtual_display
-trap stop_virtual_display EXIT
 mkdir -p screenshots
 shot=screenshots/navojna-gred.png
 exec 3<&0 # the viewer answers the dialogue from this terminal

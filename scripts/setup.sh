@@ -1,5 +1,6 @@
-# Sourced by run.sh and test.sh: installs the Debian packages the project needs
-# when some are missing, and configures and builds it.
+# Sourced by the scripts in scripts/ and by bench/run.sh: the Debian packages
+# the project needs, exit traps that add up, temporary folders, the project's
+# version, a build, and a virtual X server.
 
 packages=(
     cmake make g++ clang libclang-rt-14-dev pkg-config
@@ -8,10 +9,48 @@ packages=(
     xvfb libx11-dev libxtst-dev netpbm tmux
 )
 
+# How long an install waits for another apt-get or dpkg to finish (seconds).
+apt_lock_timeout=${NAVOJNA_APT_LOCK_TIMEOUT:-900}
+
+# add_exit_trap COMMAND: runs COMMAND when the shell exits, before the exit
+# traps set earlier (so a later resource goes first), and keeps those. A
+# failing COMMAND neither stops the others nor changes the exit status.
+add_exit_trap() {
+    local command=$1 current previous=
+    current=$(trap -p EXIT)
+    if [ -n "$current" ]; then
+        eval "set -- $current" # trap -- 'COMMANDS' EXIT
+        previous=$3
+    fi
+    trap -- "{ $command; } || true${previous:+; $previous}" EXIT
+}
+
+# new_temp_dir NAME: makes a temporary folder, removed when the shell exits,
+# whether the run passed or failed, and stores its path in the variable NAME.
+new_temp_dir() {
+    local new_temp_dir_path # a name no caller's variable has
+    new_temp_dir_path=$(mktemp -d "${TMPDIR:-/tmp}/navojna-gred.XXXXXX")
+    add_exit_trap "rm -rf $(printf %q "$new_temp_dir_path")"
+    printf -v "$1" %s "$new_temp_dir_path"
+}
+
+# project_version BUILD_DIR: the version that CMake took from project() in the
+# top CMakeLists.txt, as configured in BUILD_DIR.
+project_version() {
+    local version
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt")
+    [ -n "$version" ] || {
+        echo "no project version in $1/CMakeCache.txt" >&2
+        return 1
+    }
+    echo "$version"
+}
+
 # install_missing_packages [PACKAGE...]: installs those of the given packages
-# (by default the list above) that are not installed yet.
+# (by default the list above) that are not installed yet. While another
+# apt-get or dpkg holds the lock it waits, up to $apt_lock_timeout seconds.
 install_missing_packages() {
-    local missing=()
+    local missing=() p
     [ $# -eq 0 ] && set -- "${packages[@]}"
     for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
@@ -24,8 +63,31 @@ install_missing_packages() {
         exit 1
     fi
     echo "Installing: ${missing[*]}"
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    echo "(if another apt-get or dpkg is running, this waits up to $apt_lock_timeout s for it)"
+    apt_get_update
+    DEBIAN_FRONTEND=noninteractive apt-get -o "DPkg::Lock::Timeout=$apt_lock_timeout" \
+        install -y --no-install-recommends "${missing[@]}" </dev/null
+}
+
+# apt-get update, waiting for the lock of the package lists: apt waits for
+# dpkg's lock (DPkg::Lock::Timeout) but fails at once on that one.
+apt_get_update() {
+    local deadline=$((SECONDS + apt_lock_timeout)) errors said=false status
+    errors=$(mktemp)
+    while :; do
+        status=0
+        apt-get -o "DPkg::Lock::Timeout=$apt_lock_timeout" update </dev/null 2>"$errors" || status=$?
+        if [ "$status" -eq 0 ] || ! grep -q 'Could not get lock' "$errors" || [ "$SECONDS" -ge "$deadline" ]; then
+            cat "$errors" >&2
+            rm -f "$errors"
+            return "$status"
+        fi
+        $said || {
+            echo "Waiting for the package lists: $(grep -m 1 'Could not get lock' "$errors" | sed 's/^E: //')"
+            said=true
+        }
+        sleep 1 # the next try; the deadline above bounds the whole wait
+    done
 }
 
 # build DIR [cmake options...]: configures DIR and builds every target.
@@ -36,25 +98,42 @@ build() {
     cmake --build "$dir" -j "$(nproc)"
 }
 
-# Starts Xvfb on a free display and exports DISPLAY; the caller stops it with
-# stop_virtual_display (set as a trap).
+# use_virtual_display_unless_set: keeps DISPLAY when it is set, else starts a
+# virtual X server (start_virtual_display).
+use_virtual_display_unless_set() {
+    [ -n "${DISPLAY:-}" ] || start_virtual_display
+}
+
+# start_virtual_display: starts Xvfb, exports DISPLAY and stops the server when
+# the shell exits. Xvfb picks a free display itself (-displayfd) and writes
+# its number once it accepts clients, so there is no race with another server
+# taking the same number, and that number is the sign that it is ready.
 start_virtual_display() {
-    local n=90
-    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    local dir number=
+    new_temp_dir dir
+    mkfifo "$dir/display"
     # -noreset: by default the server resets when its last client leaves, and
     # refuses whoever connects during the reset.
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+        3>"$dir/display" </dev/null >"$dir/log" 2>&1 &
     xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 100); do
-        [ -e "/tmp/.X11-unix/X$n" ] && return 0
-        sleep 0.1
-    done
-    echo "Xvfb did not start" >&2
-    exit 1
+    add_exit_trap stop_virtual_display
+    # Ends with the number, or at EOF when Xvfb exits first, or after 30 s.
+    read -r -t 30 number <"$dir/display" || true
+    if ! [[ "$number" =~ ^[0-9]+$ ]]; then
+        echo "Xvfb did not start within 30 s:" >&2
+        cat "$dir/log" >&2
+        exit 1
+    fi
+    export DISPLAY=":$number"
 }
 
 stop_virtual_display() {
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-    return 0
+    [ -n "${xvfb_pid:-}" ] || return 0
+    kill "$xvfb_pid" 2>/dev/null || true
+    # Gone within 10 s, with its socket and lock file, or killed.
+    local deadline=$((SECONDS + 10))
+    while kill -0 "$xvfb_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+    kill -KILL "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
 }

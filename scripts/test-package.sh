@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Tests of the Debian package and of `cmake --install`: builds the .deb with
 # scripts/package.sh --deb-only, checks its control fields, its file list and
-# lintian's verdict, unpacks it and runs the unpacked program end to end, and
-# checks the manual page, the desktop entry and the icons as installed.
+# lintian's verdict and its copyright file against LICENSE, unpacks it and runs
+# the unpacked program end to end, and checks the manual page (its header and
+# section as man finds it), the desktop entry and the icons as installed.
 #
 # The end-to-end test comes from a Linux test build: ${LINUX_BUILD:-build}
 # (scripts/test.sh builds it first). Without DISPLAY it starts Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
+source scripts/checks.sh
 
 install_missing_packages lintian desktop-file-utils man-db dpkg-dev netpbm xvfb
 linux_build=${LINUX_BUILD:-build}
@@ -16,44 +18,15 @@ if [ ! -x "$linux_build/tests/end_to_end_test" ]; then
     echo "test-package: no $linux_build/tests/end_to_end_test; build it first (scripts/test.sh)" >&2
     exit 1
 fi
-if [ -z "${DISPLAY:-}" ]; then
-    start_virtual_display
-    trap stop_virtual_display EXIT
-fi
+use_virtual_display_unless_set
 export LIBGL_ALWAYS_SOFTWARE=1
 
 scripts/package.sh --deb-only
 
-version=$(sed -n 's/^project(navojna_gred VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(project_version build-package)
 arch=$(dpkg --print-architecture)
 deb=dist/navojna-gred_${version}_${arch}.deb
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"; stop_virtual_display' EXIT
-
-passed=0
-failed=0
-# check NAME COMMAND...: runs one check; its output shows only when it fails.
-check() {
-    local name=$1 log
-    shift
-    log=$("$@" 2>&1) && {
-        passed=$((passed + 1))
-        echo "ok    $name"
-        return 0
-    }
-    failed=$((failed + 1))
-    echo "FAIL  $name"
-    printf '%s\n' "$log" | sed 's/^/      /'
-}
-
-# same_lines WHAT EXPECTED ACTUAL: fails with a diff when the two differ.
-same_lines() {
-    if [ "$2" != "$3" ]; then
-        echo "$1 differs (- expected, + found):"
-        diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | grep '^[<>]' | sed 's/^</-/; s/^>/+/'
-        return 1
-    fi
-}
+new_temp_dir scratch
 
 field() { dpkg-deb --field "$deb" "$1"; }
 
@@ -115,6 +88,29 @@ lintian_finds_no_error() {
     return "${PIPESTATUS[0]}"
 }
 
+# copyright_is_the_licence FILE: a machine-readable copyright file whose one
+# licence is Expat, with LICENSE's holder and LICENSE's text word for word.
+copyright_is_the_licence() {
+    local file=$1 ok=0
+    same_lines "first line of $file" \
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$(sed -n 1p "$file")" || ok=1
+    same_lines "Files, Copyright and License of $file" "$(
+        printf 'Files: *\nCopyright: %s\nLicense: Expat\n' \
+            "$(sed -n 's/^Copyright (c) //p' LICENSE)"
+    )" "$(grep -E '^(Files|Copyright|License):' "$file" | sed -n 1,3p)" || ok=1
+    # The stand-alone License paragraph, its continuation lines unfolded.
+    same_lines "the Expat text of $file" "$(sed -n '/^Permission/,$p' LICENSE)" "$(
+        awk 'previous == "" && $0 == "License: Expat" { text = 1; previous = $0; next }
+             text && /^ / { print; next } { text = 0; previous = $0 }' "$file" |
+            sed 's/^ //; s/^\.$//'
+    )" || ok=1
+    if grep -qi 'rights reserved' "$file"; then
+        echo "$file still says: $(grep -i 'rights reserved' "$file")"
+        ok=1
+    fi
+    return $ok
+}
+
 root=$scratch/root
 unpack() { dpkg-deb -x "$deb" "$root" && [ -x "$root/usr/bin/navojna-gred" ]; }
 
@@ -126,6 +122,14 @@ prints_its_version() {
     same_lines "--version" "navojna-gred $version" "$out"
 }
 
+# --help names every option that the program hands on to GLUT.
+help_names_the_glut_options() {
+    local out
+    out=$(DISPLAY= timeout 10 "$root/usr/bin/navojna-gred" --help </dev/null 2>&1) ||
+        { echo "--help failed (status $?): $out"; return 1; }
+    names_every_glut_option "--help" "$out"
+}
+
 # The exact report for fixed answers, the window drawn, closed with status 0.
 runs_end_to_end() {
     NAVOJNA_BINARY=$root/usr/bin/navojna-gred "$linux_build/tests/end_to_end_test" \
@@ -133,7 +137,8 @@ runs_end_to_end() {
 }
 
 # manual_renders FILE: man renders it without a warning, with every section,
-# in a UTF-8 locale and in the C locale (whose ASCII output has no S with caron).
+# in a UTF-8 locale and in the C locale (whose ASCII output has no S with caron),
+# and it names every GLUT option.
 manual_renders() {
     local text section locale
     for locale in C C.UTF-8; do
@@ -145,11 +150,23 @@ manual_renders() {
             return 1
         fi
     done
-    for section in NAME SYNOPSIS DESCRIPTION KEYS OPTIONS 'EXIT STATUS' EXAMPLES 'SEE ALSO'; do
+    for section in NAME SYNOPSIS DESCRIPTION KEYS OPTIONS 'EXIT STATUS' EXAMPLES COPYRIGHT 'SEE ALSO'; do
         printf '%s\n' "$text" | grep -qx "$section" || { echo "no section $section"; return 1; }
     done
     printf '%s\n' "$text" | tail -1 | grep -q "navojna-gred $version " ||
         { echo "footer without version $version: $(printf '%s\n' "$text" | tail -1)"; return 1; }
+    names_every_glut_option "the manual page" "$(LC_ALL=C MANWIDTH=80 man -l "$1" 2>&1)"
+}
+
+# manual_is_in_section_1 MANDIR: "man 1 navojna-gred" finds the page under
+# MANDIR, and the page's own header names the same section, as a user command.
+manual_is_in_section_1() {
+    local text
+    text=$(LC_ALL=C MANWIDTH=80 man -M "$1" 1 navojna-gred 2>&1) ||
+        { echo "man -M $1 1 navojna-gred failed: $text"; return 1; }
+    printf '%s\n' "$text" | sed -n 1p |
+        grep -Eqx 'NAVOJNA-GRED\(1\) +User Commands +NAVOJNA-GRED\(1\)' ||
+        { echo "header is not NAVOJNA-GRED(1) User Commands: $(printf '%s\n' "$text" | sed -n 1p)"; return 1; }
 }
 
 desktop_entry_fits() {
@@ -206,16 +223,20 @@ check "control fields of $deb" control_fields
 check "file list of the package" file_list
 check "lintian finds no error" lintian_finds_no_error
 check "the package unpacks" unpack
+check "the packaged copyright file is LICENSE's, machine-readable" \
+    copyright_is_the_licence "$root/usr/share/doc/navojna-gred/copyright"
 check "the unpacked program prints its version" prints_its_version
+check "the unpacked program's --help names the GLUT options" help_names_the_glut_options
 check "the unpacked program runs end to end" runs_end_to_end
 check "the packaged manual page renders without warnings" manual_renders "$root/usr/share/man/man1/navojna-gred.1.gz"
+check "the packaged manual page is in section 1" manual_is_in_section_1 "$root/usr/share/man"
 check "the packaged desktop entry validates" desktop_entry_fits
 check "the icons are pictures of the shaft" icons_are_pictures_of_the_shaft
 check "the changelog names version $version" changelog_names_this_version
 check "cmake --install puts every file in place" cmake_install_layout
 check "the installed manual page renders without warnings" manual_renders "$prefix/share/man/man1/navojna-gred.1"
+check "the installed manual page is in section 1" manual_is_in_section_1 "$prefix/share/man"
 
 echo "lintian said:"
 sed 's/^/  /' "$scratch/lintian.log"
-echo "package: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary package

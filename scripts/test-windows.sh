@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Windows program (scripts/build-windows.sh) and tests it under Wine
-# in an X server: its import table, the dialogue, the window and its picture
-# against the Linux program's, a key, resizing and closing.
+# Builds the Windows program and its zip (scripts/build-windows.sh), checks
+# what the zip holds, and tests the program under Wine in an X server: its
+# import table, the dialogue, the window and its picture against the Linux
+# program's, a key, resizing and closing.
 #
 # Uses the Linux build in ${LINUX_BUILD:-build} for the test and the Linux
 # program, and DISPLAY when it is set (else it starts Xvfb). The Wine prefix
@@ -10,19 +11,53 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
+source scripts/checks.sh
 
 install_missing_packages wine64 xvfb
 bash scripts/build-windows.sh
+
+# The zip, as a user unpacks it: one folder named after the version with the
+# program, README.txt and LICENSE.txt, the texts with Windows line ends.
+version=$(project_version build-windows)
+zip=$PWD/build-windows/navojna-gred-$version-win64.zip
+folder=navojna-gred-$version-win64
+new_temp_dir unpacked
+
+zip_listing() {
+    same_lines "the files of $zip" "$(printf '%s\n' "$folder/LICENSE.txt" "$folder/README.txt" "$folder/navojna-gred.exe")" \
+        "$(cmake -E tar tf "$zip" | LC_ALL=C sort)"
+}
+
+zip_contents() {
+    local ok=0 text
+    (cd "$unpacked" && cmake -E tar xf "$zip") || return 1
+    cmp "$unpacked/$folder/navojna-gred.exe" build-windows/navojna-gred.exe || ok=1
+    cmp <(sed 's/$/\r/' LICENSE) "$unpacked/$folder/LICENSE.txt" ||
+        { echo "LICENSE.txt is not LICENSE with Windows line ends"; ok=1; }
+    text=$unpacked/$folder/README.txt
+    if grep -qv $'\r$' "$text"; then
+        echo "README.txt has lines without CR LF:"
+        grep -nv $'\r$' "$text" | sed -n 1,5p
+        ok=1
+    fi
+    same_lines "first line of README.txt" "Navojna gred $version for 64-bit Windows" \
+        "$(sed -n '1s/\r$//p' "$text")" || ok=1
+    grep -q 'LICENSE\.txt' "$text" || { echo "README.txt does not point at LICENSE.txt"; ok=1; }
+    names_every_glut_option README.txt "$(tr -d '\r' <"$text")" || ok=1
+    return $ok
+}
+
+check "the zip holds the program, README.txt and LICENSE.txt" zip_listing
+check "the zip's files are the program and its texts for Windows" zip_contents
+zip_checks=0
+checks_summary "Windows zip" || zip_checks=1
 
 linux_build=${LINUX_BUILD:-build}
 [ -f "$linux_build/CMakeCache.txt" ] ||
     cmake -S . -B "$linux_build" -DBUILD_TESTING=ON >/dev/null
 cmake --build "$linux_build" -j "$(nproc)" --target windows_test navojna-gred
 
-if [ -z "${DISPLAY:-}" ]; then
-    start_virtual_display
-    trap stop_virtual_display EXIT
-fi
+use_virtual_display_unless_set
 export LIBGL_ALWAYS_SOFTWARE=1 # Mesa's software renderer, as for the Linux tests
 
 # Debian's wine64 has no launcher on PATH. NAVOJNA_WINE may name another.
@@ -45,7 +80,7 @@ stop_wine() {
     done
     return 0
 }
-trap 'stop_wine; stop_virtual_display' EXIT
+add_exit_trap stop_wine
 
 wine_log=$PWD/build-windows/wine-start.log
 wine_failed() {
@@ -83,3 +118,7 @@ echo "Wine: $("$wine" --version)"
 NAVOJNA_EXE=$PWD/build-windows/navojna-gred.exe NAVOJNA_WINE=$wine \
     NAVOJNA_OBJDUMP=x86_64-w64-mingw32-objdump \
     timeout 900 "$linux_build/tests/windows/windows_test"
+[ "$zip_checks" -eq 0 ] || {
+    echo "The Windows zip failed its checks (above)." >&2
+    exit 1
+}

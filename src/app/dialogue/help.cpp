@@ -37,6 +37,11 @@ void printHelp(FILE* out) {
                  "Moznosti GLUT:\n"
                  "  -geometry SxV+X+Y   velikost in polozaj okna (privzeto 500x500)\n"
                  "  -display ZASLON     zaslon X, na katerem se odpre okno\n"
+                 "  -iconic             okno se odpre pomanjsano v ikono\n"
+                 "  -direct             zahteva neposredno upodabljanje OpenGL\n"
+                 "  -indirect           upodabljanje OpenGL prek streznika X\n"
+                 "  -gldebug            napake OpenGL gredo na standardni izhod za napake\n"
+                 "  -sync               sinhrone zahteve X (za iskanje napak X)\n"
                  "\n"
                  "Primer:\n"
                  "  printf '20 50 5 5\\n' | navojna-gred\n");
