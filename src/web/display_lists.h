@@ -1,0 +1,39 @@
+#pragma once
+
+// Display lists for a GL that has none (WebGL under emscripten's legacy GL
+// emulation): what a list receives while it is compiled is recorded into one
+// vertex array of positions and normals and drawn from a buffer object at its
+// call, through the GL's own fixed-function lighting.
+//
+// The functions carry names of their own so that a native build can draw
+// through them beside the driver's lists; gl_entry_points.cpp gives them the
+// GL names in the web build.
+
+#include <GL/gl.h>
+
+#include <cstddef>
+
+GLuint recordedGenLists(GLsizei range);
+void recordedNewList(GLuint list, GLenum mode);
+void recordedEndList();
+void recordedCallList(GLuint list);
+
+// Inside a list these are recorded; outside one, a primitive is drawn at its
+// glEnd, as immediate mode would. GL_QUAD_STRIP becomes a triangle strip (the
+// same vertex order), GL_QUADS triangles and GL_POLYGON a triangle fan; the
+// modes WebGL knows stay as they are.
+void recordedBegin(GLenum mode);
+void recordedEnd();
+void recordedNormal3f(GLfloat x, GLfloat y, GLfloat z);
+void recordedVertex3f(GLfloat x, GLfloat y, GLfloat z);
+
+// Without GL_COLOR_MATERIAL the lit colour comes from the material alone, so a
+// lit list would never show a recorded colour; edge flags only matter for
+// polygons drawn as lines. Both are taken and dropped.
+void recordedColor3f(GLfloat red, GLfloat green, GLfloat blue);
+void recordedEdgeFlag(GLboolean flag);
+
+// The vertices of the lists recorded so far, and whether one of them could not
+// be kept for want of memory (it then draws nothing, and a note went to stderr).
+std::size_t recordedVertexCount();
+bool recordingRanOutOfMemory();

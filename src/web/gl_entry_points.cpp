@@ -1,0 +1,58 @@
+// The GL 1.1 entry points that emscripten's legacy GL emulation lacks (display
+// lists, edge flags) or cannot draw (quad strips), and the two GLU calls that
+// it gets wrong, under their GL names. Linked into the web build only: a
+// native program has them from its libGL and libGLU.
+
+#include "display_lists.h"
+#include "glu_view.h"
+
+#include <GL/glu.h>
+
+GLuint glGenLists(GLsizei range) {
+    return recordedGenLists(range);
+}
+
+void glNewList(GLuint list, GLenum mode) {
+    recordedNewList(list, mode);
+}
+
+void glEndList() {
+    recordedEndList();
+}
+
+void glCallList(GLuint list) {
+    recordedCallList(list);
+}
+
+void glBegin(GLenum mode) {
+    recordedBegin(mode);
+}
+
+void glEnd() {
+    recordedEnd();
+}
+
+void glNormal3f(GLfloat x, GLfloat y, GLfloat z) {
+    recordedNormal3f(x, y, z);
+}
+
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+    recordedVertex3f(x, y, z);
+}
+
+void glColor3f(GLfloat red, GLfloat green, GLfloat blue) {
+    recordedColor3f(red, green, blue);
+}
+
+void glEdgeFlag(GLboolean flag) {
+    recordedEdgeFlag(flag);
+}
+
+void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
+    multiplyPerspective(fovy, aspect, zNear, zFar);
+}
+
+void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
+               GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ) {
+    multiplyLookAt(eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ);
+}

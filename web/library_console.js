@@ -1,0 +1,62 @@
+// Where the browser and a terminal differ for the program: a read of stdin
+// waits for the page's input line instead of blocking, the window is shown
+// when the event loop starts, as GLUT shows it on a desktop, and the page
+// hears of every finished picture.
+
+mergeInto(LibraryManager.library, {
+  // stdin's reads suspend the program (Asyncify) while no line is there and
+  // the input has not been ended; every other read is the file system's own.
+  fd_read__deps: ['$SYSCALLS', '$FS'],
+  fd_read__sig: 'iiiii',
+  fd_read: function(fd, iov, iovcnt, pnum) {
+    function read() {
+      try {
+        var stream = SYSCALLS.getStreamFromFD(fd);
+        var num = SYSCALLS.doReadv(stream, iov, iovcnt);
+        {{{ makeSetValue('pnum', 0, 'num', 'i32') }}};
+        return 0;
+      } catch (e) {
+        if (typeof FS == 'undefined' || !(e instanceof FS.ErrnoError)) throw e;
+        return e.errno;
+      }
+    }
+    if (fd !== 0 || !Module['stdinMustWait']()) {
+      return read();
+    }
+    return Asyncify.handleSleep(function(wakeUp) {
+      Module['waitForStdin'](function() {
+        wakeUp(read());
+      });
+    });
+  },
+
+  // GLUT's own, with the page told first, so that the canvas is visible and
+  // sized before the first reshape and picture.
+  glutMainLoop__deps: ['$GLUT', 'glutReshapeWindow', 'glutPostRedisplay'],
+  glutMainLoop__sig: 'v',
+  glutMainLoop: function() {
+    Module['resizeWindow'] = function(width, height) {
+      _glutReshapeWindow(width, height);
+    };
+    if (Module['onWindowShown']) Module['onWindowShown']();
+    _glutReshapeWindow(Module['canvas'].width, Module['canvas'].height);
+    _glutPostRedisplay();
+    throw 'unwind';
+  },
+
+  // GLUT's own, and then the page is told that a picture is finished.
+  glutPostRedisplay__deps: ['$GLUT', '$Browser'],
+  glutPostRedisplay__sig: 'v',
+  glutPostRedisplay: function() {
+    if (GLUT.displayFunc && !GLUT.requestedAnimationFrame) {
+      GLUT.requestedAnimationFrame = true;
+      Browser.requestAnimationFrame(function() {
+        GLUT.requestedAnimationFrame = false;
+        Browser.mainLoop.runIter(function() {
+          {{{ makeDynCall('v', 'GLUT.displayFunc') }}}();
+        });
+        if (Module['onFrameDrawn']) Module['onFrameDrawn']();
+      });
+    }
+  },
+});
