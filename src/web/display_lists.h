@@ -13,6 +13,10 @@
 
 #include <cstddef>
 
+// C names, so that a native test can build the mesh with its GL calls renamed
+// to these (the renamed declarations of GL/gl.h are C ones).
+extern "C" {
+
 GLuint recordedGenLists(GLsizei range);
 void recordedNewList(GLuint list, GLenum mode);
 void recordedEndList();
@@ -32,6 +36,8 @@ void recordedVertex3f(GLfloat x, GLfloat y, GLfloat z);
 // polygons drawn as lines. Both are taken and dropped.
 void recordedColor3f(GLfloat red, GLfloat green, GLfloat blue);
 void recordedEdgeFlag(GLboolean flag);
+
+} // extern "C"
 
 // The vertices of the lists recorded so far, and whether one of them could not
 // be kept for want of memory (it then draws nothing, and a note went to stderr).

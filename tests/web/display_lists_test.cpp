@@ -1,0 +1,369 @@
+// The web build's GL layer in a native GL context: what it records and draws
+// must look as Mesa's own display lists and immediate mode look, and its GLU
+// view matrices must be Mesa's GLU's.
+
+#include "camera.h"
+#include "dimensions.h"
+#include "display_lists.h"
+#include "glu_view.h"
+#include "picture_checks.h"
+#include "shaft_strips.h"
+
+#include <GL/glu.h>
+#include <GL/glut.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The mesh compiled against the layer (tests/web/CMakeLists.txt).
+void emitShaftStripsThroughLayer(const ShaftDimensions& dims);
+
+namespace {
+
+constexpr int side = 500;
+
+// Measured here (Mesa llvmpipe): no pixel of the shaft through the layer lies
+// more than 4 levels from Mesa's list, and up to 0.26 % lie more than 2 (a
+// quad strip's quads are split along the other diagonal, which moves the
+// interpolated shading a little). The other modes match to the level. A lost
+// strip, a normal missing or a vertex out of order moves far more.
+constexpr PictureTolerance sameThroughLayer{0.001, 4};
+
+const GLfloat materialDiffuse[] = {0.7f, 0.7f, 0.7f, 1.0f};
+const GLfloat materialSpecular[] = {1.0f, 1.0f, 1.0f, 1.0f};
+const GLfloat materialShininess[] = {100.0f};
+
+// The program's fixed state: lit grey material on blue.
+void setUpScene() {
+    glClearColor(0.0f, 0.0f, 1.0f, 0.0f);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, materialDiffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, materialSpecular);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SHININESS, materialShininess);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+}
+
+// The program's fitted view of d, and then the extra transform.
+void fitView(const ShaftDimensions& d, const std::function<void()>& extra = [] {}) {
+    glViewport(0, 0, side, side);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fieldOfView, 1.0, nearPlane, farPlane);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(eyePosition[0], eyePosition[1], eyePosition[2], 0, 0, 0, 0, 1, 0);
+    const float scale = fitScale(d);
+    glScalef(scale, scale, scale);
+    glTranslatef(0.0f, 0.0f, -d.turnCount * d.pitch * 0.5f);
+    extra();
+}
+
+Picture drawn(const std::function<void()>& draw) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw();
+    glFinish();
+    Picture p;
+    p.width = p.height = side;
+    p.rgb.resize(static_cast<std::size_t>(side) * side * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, side, side, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
+    return p;
+}
+
+int backgroundPixels(const Picture& p) {
+    int n = 0;
+    for (int i = 0; i < p.width * p.height; ++i) {
+        n += isBackground(pixelAt(p, i % p.width, i / p.width));
+    }
+    return n;
+}
+
+struct ShaftCase {
+    const char* name;
+    ShaftDimensions dims;
+    std::function<void()> keys; // transforms the keys would have made
+};
+
+TEST(DisplayLists, TheShaftThroughTheLayerLooksAsThroughMesasList) {
+    const ShaftCase cases[] = {
+        {"shaft-20-50-5-5", dimensionsFor(20, 50, 5, 5), [] {}},
+        {"shaft-24-30-4-3.5", dimensionsFor(24, 30, 4, 3.5f), [] {}},
+        {"shaft-20-0-5-0.3", dimensionsFor(20, 0, 5, 0.3f), [] {}},
+        {"turned-and-enlarged", dimensionsFor(20, 50, 5, 5),
+         [] {
+             glRotatef(10.0f, 1.0f, 0.0f, 0.0f);
+             glRotatef(10.0f, 0.0f, 1.0f, 0.0f);
+             glScalef(1.1f, 1.1f, 1.1f);
+             glTranslatef(1.0f, 0.0f, 0.0f);
+         }},
+    };
+    for (const ShaftCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GLuint mesaList = glGenLists(1);
+        glNewList(mesaList, GL_COMPILE);
+        emitShaftStrips(c.dims);
+        glEndList();
+        const GLuint layerList = recordedGenLists(1);
+        ASSERT_NE(layerList, 0u);
+        recordedNewList(layerList, GL_COMPILE);
+        emitShaftStripsThroughLayer(c.dims);
+        recordedEndList();
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+        fitView(c.dims, c.keys);
+        const Picture mesa = drawn([&] { glCallList(mesaList); });
+        const Picture layer = drawn([&] { recordedCallList(layerList); });
+        EXPECT_LT(backgroundPixels(mesa), side * side * 9 / 10) << "the shaft is hardly there";
+        EXPECT_TRUE(matchesPicture(layer, mesa, std::string("layer-") + c.name, sameThroughLayer));
+        EXPECT_FALSE(recordingRanOutOfMemory());
+        glDeleteLists(mesaList, 1);
+    }
+}
+
+// Vertices laid out for mode, each with a normal of its own: two rows for the
+// strips, quads of four, a convex ring for a polygon or a fan, anything for
+// triangles; a wavy depth and normals that turn along the shape.
+void shape(GLenum mode, void (*begin)(GLenum), void (*end)(), void (*normal)(GLfloat, GLfloat, GLfloat),
+           void (*vertex)(GLfloat, GLfloat, GLfloat), int vertices) {
+    begin(mode);
+    for (int i = 0; i < vertices; ++i) {
+        double x, y;
+        if (mode == GL_QUAD_STRIP || mode == GL_TRIANGLE_STRIP) {
+            x = -0.4 + 0.2 * (i / 2);
+            y = i % 2 ? 0.3 : -0.3;
+        } else if (mode == GL_QUADS) {
+            static const double corner[4][2] = {{0, 0}, {0.3, 0}, {0.3, 0.3}, {0, 0.3}};
+            x = -0.45 + 0.35 * (i / 4 % 3) + corner[i % 4][0];
+            y = -0.4 + 0.4 * (i / 12) + corner[i % 4][1];
+        } else {
+            const double a = i * 6.2831853 / vertices;
+            x = 0.4 * std::cos(a);
+            y = 0.4 * std::sin(a);
+        }
+        // Along a strip both vertices of a pair share a normal: GL may split
+        // a quad along either diagonal, and then both splits shade alike.
+        const int n = mode == GL_QUAD_STRIP || mode == GL_TRIANGLE_STRIP ? i / 2 : i;
+        normal(static_cast<GLfloat>(std::cos(n * 0.9)), static_cast<GLfloat>(std::sin(n * 0.9)), 0.8f);
+        vertex(static_cast<GLfloat>(x), static_cast<GLfloat>(y), static_cast<GLfloat>(0.05 * (i % 3)));
+    }
+    end();
+}
+
+void mesaBegin(GLenum mode) {
+    glBegin(mode);
+}
+void mesaEnd() {
+    glEnd();
+}
+void mesaNormal(GLfloat x, GLfloat y, GLfloat z) {
+    glNormal3f(x, y, z);
+}
+void mesaVertex(GLfloat x, GLfloat y, GLfloat z) {
+    glVertex3f(x, y, z);
+}
+
+struct ModeCase {
+    const char* name;
+    GLenum mode;
+    int vertices; // odd counts leave a vertex that GL ignores
+};
+
+void shapeView() {
+    glViewport(0, 0, side, side);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-0.5, 0.5, -0.5, 0.5, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(20.0f, 1.0f, 0.0f, 0.0f);
+}
+
+// Each mode, in a list and outside one, as Mesa draws it; the program uses
+// quad strips only, the rest keep the layer honest for what it accepts.
+TEST(DisplayLists, EveryModeInAListAndOutsideOneDrawsAsMesaDrawsIt) {
+    const ModeCase cases[] = {
+        {"quad strip", GL_QUAD_STRIP, 8},
+        {"quad strip, odd count", GL_QUAD_STRIP, 9},
+        {"quad strip, too short", GL_QUAD_STRIP, 3},
+        {"quads", GL_QUADS, 8},
+        {"quads, two left over", GL_QUADS, 10},
+        {"polygon", GL_POLYGON, 8},
+        {"triangles", GL_TRIANGLES, 9},
+        {"triangle strip", GL_TRIANGLE_STRIP, 8},
+        {"triangle fan", GL_TRIANGLE_FAN, 8},
+    };
+    shapeView();
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture mesa = drawn([&] { shape(c.mode, mesaBegin, mesaEnd, mesaNormal, mesaVertex, c.vertices); });
+        const GLuint list = recordedGenLists(1);
+        recordedNewList(list, GL_COMPILE);
+        shape(c.mode, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f, c.vertices);
+        recordedEndList();
+        const Picture listed = drawn([&] { recordedCallList(list); });
+        const Picture immediate = drawn(
+            [&] { shape(c.mode, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f, c.vertices); });
+        if (c.vertices >= 4 || c.mode != GL_QUAD_STRIP) {
+            EXPECT_LT(backgroundPixels(mesa), side * side) << "Mesa drew nothing";
+        }
+        EXPECT_TRUE(matchesPicture(listed, mesa, std::string("mode-list-") + c.name, sameThroughLayer));
+        EXPECT_TRUE(matchesPicture(immediate, mesa, std::string("mode-immediate-") + c.name,
+                                   sameThroughLayer));
+    }
+}
+
+TEST(DisplayLists, ListsThatHoldNothingDrawNothing) {
+    shapeView();
+    const GLuint empty = recordedGenLists(1);
+    recordedNewList(empty, GL_COMPILE);
+    recordedEndList();
+    const GLuint neverCompiled = recordedGenLists(1);
+    const std::pair<const char*, GLuint> cases[] = {
+        {"list 0", 0}, {"a name never given", neverCompiled + 1000}, {"never compiled", neverCompiled},
+        {"compiled empty", empty}};
+    for (const auto& [name, list] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(backgroundPixels(drawn([&] { recordedCallList(list); })), side * side);
+    }
+    EXPECT_EQ(recordedGenLists(0), 0u);
+}
+
+TEST(DisplayLists, GenListsGivesConsecutiveFreshNames) {
+    const GLuint first = recordedGenLists(3);
+    const GLuint next = recordedGenLists(1);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(next, first + 3);
+}
+
+TEST(DisplayLists, ARecompiledListHoldsOnlyItsNewContents) {
+    shapeView();
+    const GLuint list = recordedGenLists(1);
+    recordedNewList(list, GL_COMPILE);
+    shape(GL_QUAD_STRIP, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f, 8);
+    recordedEndList();
+    recordedNewList(list, GL_COMPILE);
+    shape(GL_TRIANGLES, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f, 3);
+    recordedEndList();
+    const Picture mesa = drawn([&] { shape(GL_TRIANGLES, mesaBegin, mesaEnd, mesaNormal, mesaVertex, 3); });
+    EXPECT_TRUE(matchesPicture(drawn([&] { recordedCallList(list); }), mesa, "recompiled", sameThroughLayer));
+}
+
+// Inside a list, a second glNewList and a glCallList are ignored, as GL refuses
+// them; the list goes on recording into its own contents.
+TEST(DisplayLists, ANewListOrACallWhileCompilingChangesNothing) {
+    shapeView();
+    const GLuint other = recordedGenLists(1);
+    recordedNewList(other, GL_COMPILE);
+    shape(GL_QUADS, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f, 4);
+    recordedEndList();
+    const GLuint list = recordedGenLists(1);
+    recordedNewList(list, GL_COMPILE);
+    recordedNewList(other, GL_COMPILE);
+    recordedCallList(other);
+    shape(GL_QUAD_STRIP, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f, 8);
+    recordedEndList();
+    const Picture mesaOther = drawn([&] { shape(GL_QUADS, mesaBegin, mesaEnd, mesaNormal, mesaVertex, 4); });
+    const Picture mesaList = drawn([&] { shape(GL_QUAD_STRIP, mesaBegin, mesaEnd, mesaNormal, mesaVertex, 8); });
+    EXPECT_TRUE(matchesPicture(drawn([&] { recordedCallList(other); }), mesaOther, "other", sameThroughLayer));
+    EXPECT_TRUE(matchesPicture(drawn([&] { recordedCallList(list); }), mesaList, "list", sameThroughLayer));
+}
+
+TEST(DisplayLists, CompileAndExecuteDrawsAtTheEndOfTheList) {
+    shapeView();
+    const Picture mesa = drawn([&] { shape(GL_QUAD_STRIP, mesaBegin, mesaEnd, mesaNormal, mesaVertex, 8); });
+    const GLuint list = recordedGenLists(1);
+    const Picture executed = drawn([&] {
+        recordedNewList(list, GL_COMPILE_AND_EXECUTE);
+        shape(GL_QUAD_STRIP, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f, 8);
+        recordedEndList();
+    });
+    EXPECT_TRUE(matchesPicture(executed, mesa, "executed", sameThroughLayer));
+    EXPECT_TRUE(matchesPicture(drawn([&] { recordedCallList(list); }), mesa, "called", sameThroughLayer));
+}
+
+std::vector<double> matrixAfter(GLenum mode, const std::function<void()>& multiply) {
+    glMatrixMode(mode);
+    glLoadIdentity();
+    glRotatef(30.0f, 1.0f, 2.0f, 3.0f); // something to multiply, not to replace
+    glScalef(2.0f, 0.5f, 1.5f);
+    multiply();
+    GLdouble m[16];
+    glGetDoublev(mode == GL_PROJECTION ? GL_PROJECTION_MATRIX : GL_MODELVIEW_MATRIX, m);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    return std::vector<double>(m, m + 16);
+}
+
+void expectSameMatrix(const std::vector<double>& got, const std::vector<double>& want) {
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(got[i], want[i], 1e-5 * (1.0 + std::fabs(want[i]))) << "element " << i;
+    }
+}
+
+struct LookAtCase {
+    double eye[3], center[3], up[3];
+};
+
+TEST(GluView, LookAtMultipliesAsMesasGluDoes) {
+    const LookAtCase cases[] = {
+        {{-1, 1, -1}, {0, 0, 0}, {0, 1, 0}}, // the program's camera
+        {{3, -2, 5}, {1, 1, 1}, {0, 0, 1}},
+        {{0, 0, 10}, {0, 0, 0}, {0, 2, 0}}, // up not of unit length
+    };
+    for (const LookAtCase& c : cases) {
+        SCOPED_TRACE(c.eye[0]);
+        const auto want = matrixAfter(GL_MODELVIEW, [&] {
+            gluLookAt(c.eye[0], c.eye[1], c.eye[2], c.center[0], c.center[1], c.center[2], c.up[0],
+                      c.up[1], c.up[2]);
+        });
+        const auto got = matrixAfter(GL_MODELVIEW, [&] {
+            multiplyLookAt(c.eye[0], c.eye[1], c.eye[2], c.center[0], c.center[1], c.center[2],
+                           c.up[0], c.up[1], c.up[2]);
+        });
+        expectSameMatrix(got, want);
+    }
+}
+
+struct PerspectiveCase {
+    double fovy, aspect, zNear, zFar;
+};
+
+TEST(GluView, PerspectiveMultipliesAsMesasGluDoes) {
+    const PerspectiveCase cases[] = {
+        {30, 1, 1, 100},       // the program's square window
+        {30, 500.0 / 300, 1, 100}, // a wide one
+        {30, 0.6, 1, 100},     // a tall one
+        {90, 2, 0.1, 10},
+        {30, 1, 5, 5},         // no depth: GLU changes nothing
+        {30, 0, 1, 100},       // no aspect: GLU changes nothing
+    };
+    for (const PerspectiveCase& c : cases) {
+        SCOPED_TRACE(c.aspect);
+        const auto want = matrixAfter(GL_PROJECTION, [&] { gluPerspective(c.fovy, c.aspect, c.zNear, c.zFar); });
+        const auto got = matrixAfter(GL_PROJECTION, [&] { multiplyPerspective(c.fovy, c.aspect, c.zNear, c.zFar); });
+        expectSameMatrix(got, want);
+    }
+}
+
+} // namespace
+
+// One GLUT window for every test: double-buffered, so that each picture is
+// read from the back buffer whether or not the window is on screen.
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS(); // listing needs no display
+    }
+    glutInitWindowSize(side, side);
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH);
+    glutCreateWindow("display lists test");
+    setUpScene();
+    return RUN_ALL_TESTS();
+}

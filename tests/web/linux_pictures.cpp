@@ -1,0 +1,130 @@
+// linux-pictures PROGRAM ANSWERS FOLDER
+// The Linux program's pictures that the browser's must match: runs PROGRAM in
+// the X server of DISPLAY, answers the dialogue with ANSWERS and a line end,
+// and writes FOLDER/first.ppm (the first picture), FOLDER/key-c.ppm (after the
+// key C) and FOLDER/resized.ppm (after a resize to 400 x 300). Each picture
+// is taken once two grabs in a row agree; every wait has a deadline. Exits 1
+// when something did not happen in time.
+
+#include "xwindow.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr int waitMs = 30000;
+
+bool writePpm(const std::string& path, const Picture& p) {
+    FILE* out = fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+        perror(path.c_str());
+        return false;
+    }
+    fprintf(out, "P6\n%d %d\n255\n", p.width, p.height);
+    for (int y = p.height - 1; y >= 0; --y) { // PPM rows from the top
+        fwrite(&p.rgb[3 * static_cast<std::size_t>(y) * p.width], 3,
+               static_cast<std::size_t>(p.width), out);
+    }
+    return fclose(out) == 0;
+}
+
+// The window's picture once it satisfies wanted and a second grab agrees;
+// an empty picture when that does not happen within waitMs.
+Picture settledPicture(Display* display, Window window,
+                       const std::function<bool(const Picture&)>& wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    Picture last;
+    while (std::chrono::steady_clock::now() < deadline) {
+        Picture now = grabWindow(display, window);
+        if (wanted(now) && now.width == last.width && now.height == last.height &&
+            now.rgb == last.rgb) {
+            return now;
+        }
+        last = now;
+        sleepMs(50);
+    }
+    return Picture{};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        fprintf(stderr, "usage: linux-pictures PROGRAM ANSWERS FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[3];
+    Display* display = openDisplay();
+    if (display == nullptr) {
+        fprintf(stderr, "linux-pictures: no X display\n");
+        return 1;
+    }
+    int in[2];
+    if (pipe(in) != 0) {
+        return 1;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(in[0], 0);
+        close(in[0]);
+        close(in[1]);
+        if (freopen("/dev/null", "w", stdout) == nullptr) {
+            _exit(126);
+        }
+        execl(argv[1], argv[1], static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    const std::string answers = std::string(argv[2]) + "\n";
+    const bool written =
+        write(in[1], answers.data(), answers.size()) == static_cast<ssize_t>(answers.size());
+
+    int status = 1;
+    const Window window = written ? waitForWindow(display, "Navojna gred", waitMs) : 0;
+    if (window != 0) {
+        moveIntoView(display, window);
+        const Picture first = settledPicture(display, window, isDrawn);
+        Picture turned, resized;
+        if (first.width > 0) {
+            pressKey(display, window, "c");
+            turned = settledPicture(display, window, [&](const Picture& p) {
+                return isDrawn(p) && p.rgb != first.rgb;
+            });
+        }
+        if (turned.width > 0) {
+            resizeWindow(display, window, 400, 300);
+            resized = settledPicture(display, window, [](const Picture& p) {
+                return p.width == 400 && p.height == 300 && isDrawn(p);
+            });
+        }
+        if (resized.width > 0 && writePpm(folder + "/first.ppm", first) &&
+            writePpm(folder + "/key-c.ppm", turned) && writePpm(folder + "/resized.ppm", resized)) {
+            status = 0;
+        } else {
+            fprintf(stderr, "linux-pictures: the %s picture did not come\n",
+                    first.width == 0 ? "first" : turned.width == 0 ? "turned" : "resized");
+        }
+        requestClose(display, window);
+    } else {
+        fprintf(stderr, "linux-pictures: no window\n");
+    }
+    close(in[1]);
+    for (int waited = 0; waited < 5000; waited += 50) {
+        if (waitpid(child, nullptr, WNOHANG) == child) {
+            XCloseDisplay(display);
+            return status;
+        }
+        sleepMs(50);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    XCloseDisplay(display);
+    return status;
+}
