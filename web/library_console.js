@@ -20,12 +20,25 @@ mergeInto(LibraryManager.library, {
         return e.errno;
       }
     }
-    if (fd !== 0 || !Module['stdinMustWait']()) {
+    if (fd !== 0) {
       return read();
     }
+    // Every read of stdin goes through handleSleep, so that the same call is
+    // seen again when the suspended program is rewound; with bytes there or
+    // the input ended it answers at once and nothing is suspended.
     return Asyncify.handleSleep(function(wakeUp) {
-      Module['waitForStdin'](function() {
+      if (!Module['stdinMustWait']()) {
         wakeUp(read());
+        return;
+      }
+      Module['waitForStdin'](function() {
+        // The resumed program runs on to glutMainLoop, whose 'unwind' (GLUT's
+        // way of never returning) ends up here rather than in callMain.
+        try {
+          wakeUp(read());
+        } catch (e) {
+          if (e !== 'unwind') throw e;
+        }
       });
     });
   },

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the web page (scripts/build-web.sh) and tests it: the GL layer
+# natively against Mesa, then the page in headless Chromium, driven over the
+# DevTools protocol, against the Linux program of ${LINUX_BUILD:-build} (its
+# console text, its pictures after a key and a resize). Uses DISPLAY when it
+# is set, else starts Xvfb. Pictures of failures and the page's screenshot go
+# to build-web-test/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+
+# node-ws: the DevTools protocol's WebSocket for Node (tests/web/browser.js).
+install_missing_packages chromium nodejs node-ws xvfb
+bash scripts/build-web.sh
+
+linux_build=${LINUX_BUILD:-build}
+[ -f "$linux_build/CMakeCache.txt" ] ||
+    cmake -S . -B "$linux_build" -DBUILD_TESTING=ON >/dev/null
+cmake --build "$linux_build" -j "$(nproc)" --target navojna-gred linux-pictures display_lists_test
+
+if [ -z "${DISPLAY:-}" ]; then
+    start_virtual_display
+    trap stop_virtual_display EXIT
+fi
+export LIBGL_ALWAYS_SOFTWARE=1 # Mesa's software renderer, as for the Linux tests
+
+timeout 120 "$linux_build/tests/web/display_lists_test"
+
+echo "Chromium: $(chromium --version 2>/dev/null || echo unknown)"
+output=$PWD/build-web-test
+rm -rf "$output"
+mkdir -p "$output"
+NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} \
+    NAVOJNA_WEB_DIR=$PWD/build-web \
+    NAVOJNA_LINUX_PROGRAM=$PWD/$linux_build/navojna-gred \
+    NAVOJNA_LINUX_PICTURES=$PWD/$linux_build/tests/web/linux-pictures \
+    NAVOJNA_REFERENCE_DIR=$PWD/tests/reference \
+    NAVOJNA_TEST_OUTPUT=$output \
+    timeout 1200 node --test --test-reporter=spec tests/web/web_test.js
