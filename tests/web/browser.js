@@ -134,6 +134,8 @@ async function launchBrowser({ webgl = true } = {}) {
     '--disable-sync',
     '--disable-quic',
     '--disable-extensions',
+    '--disable-breakpad', // no crash handler process that outlives the browser
+    '--disable-crash-reporter',
     '--force-device-scale-factor=1',
     '--window-size=1280,900',
     '--remote-debugging-port=0',
@@ -173,7 +175,15 @@ async function launchBrowser({ webgl = true } = {}) {
         }
       }
       // Its helper processes may still be writing there for a moment.
-      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+      const deadline = Date.now() + 20000;
+      for (;;) {
+        try {
+          fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+          break;
+        } catch (e) {
+          if (Date.now() > deadline) throw e;
+        }
+      }
     },
   };
   try {

@@ -292,7 +292,7 @@ function randomLines(seed) {
   const words = ['inf', '-inf', 'nan', 'NaN(0x1)', 'infinity', '1e39', '1e30', '1e9', '-1e9', '10001', '1e300',
     '0', '-0', '0x1p3', 'abc', '+', '-', '.', 'e5', '1e', '1e-400', '3.5.2', '5,5', ',25', 'Š', 'čšž', '½'];
   const lines = [''];
-  const tokens = Math.floor(next() * 9);
+  const tokens = 2 + Math.floor(next() * 12);
   for (let i = 0; i < tokens; i++) {
     const kind = Math.floor(next() * 10);
     let token;
@@ -311,7 +311,7 @@ function randomLines(seed) {
 }
 
 test('random answers never hang or crash the page, and it writes what the Linux program writes', async (t) => {
-  for (let seed = 1; seed <= 8; seed++) {
+  for (let seed = 1; seed <= 12; seed++) {
     const lines = randomLines(1812 + seed);
     await t.test(JSON.stringify(lines), async (tt) => {
       const want = await linuxConsole(lines, true);
@@ -325,12 +325,28 @@ test('random answers never hang or crash the page, and it writes what the Linux 
   }
 });
 
+const shaftPixels = (picture) => {
+  let n = 0;
+  for (let i = 0; i < picture.rgb.length; i += 3) {
+    n += !(picture.rgb[i] === 0 && picture.rgb[i + 1] === 0 && picture.rgb[i + 2] === 255);
+  }
+  return n;
+};
+
+// 10 000 turns of pitch 5 fit the view as a line a pixel thin: the picture is
+// the Linux program's, and the line is there.
 test('the worst accepted answers draw', async (t) => {
+  const linuxDir = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-linux-'));
+  t.after(() => fs.rmSync(linuxDir, { recursive: true, force: true }));
+  await run(linuxPictures, [linuxProgram, '20 50 5 10000', linuxDir], 240000);
+  const linux = decodePpm(fs.readFileSync(path.join(linuxDir, 'first.ppm')));
+
   const page = await openProgram(t, '?odgovori=20+50+5+10000');
   await waitForPicture(page, 240000);
   const picture = await canvasPicture(page);
-  const centre = 3 * (250 * picture.width + 250);
-  assert.notDeepEqual([...picture.rgb.subarray(centre, centre + 3)], [0, 0, 255], 'no shaft at the centre');
+  compare(picture, linux, 'web-10000-turns');
+  assert.ok(shaftPixels(picture) >= shaftPixels(linux) / 2,
+    `${shaftPixels(picture)} pixels of the shaft, the Linux program shows ${shaftPixels(linux)}`);
   assert.equal(await consoleText(page, 'napake'), '');
   assert.deepEqual(page.exceptions, []);
 });
