@@ -24,7 +24,7 @@ out=$PWD/build-web
 emcmake cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$tree" -j "$(nproc)" --target navojna-gred
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$tree/CMakeCache.txt")
+version=$(project_version "$tree")
 rm -rf "$out"
 mkdir -p "$out"
 cp web/index.html "$tree/navojna-gred.js" "$tree/navojna-gred.wasm" "$out/"

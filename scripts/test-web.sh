@@ -18,10 +18,7 @@ linux_build=${LINUX_BUILD:-build}
     cmake -S . -B "$linux_build" -DBUILD_TESTING=ON >/dev/null
 cmake --build "$linux_build" -j "$(nproc)" --target navojna-gred linux-pictures display_lists_test
 
-if [ -z "${DISPLAY:-}" ]; then
-    start_virtual_display
-    trap stop_virtual_display EXIT
-fi
+use_virtual_display_unless_set
 export LIBGL_ALWAYS_SOFTWARE=1 # Mesa's software renderer, as for the Linux tests
 
 timeout 120 "$linux_build/tests/web/display_lists_test"

@@ -2,8 +2,8 @@
 # Installs what is missing, builds, and runs every test: unit, view (real GL),
 # end-to-end (the real program in a real X server), then the unit tests again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded libFuzzer
-# run over the dialogue, the Debian package, and the Windows program under
-# Wine. This is what CI runs.
+# run over the dialogue, the Debian package, the Windows program under Wine,
+# and the web page in headless Chromium. This is what CI runs.
 #
 #   scripts/test.sh                        everything
 #   scripts/test.sh --native [CTEST-ARG...]
@@ -55,3 +55,6 @@ bash scripts/test-package.sh
 
 # The Windows program, cross-built and tested under Wine (uses build/).
 bash scripts/test-windows.sh
+
+# The web page in headless Chromium, against the Linux program of build/.
+bash scripts/test-web.sh
