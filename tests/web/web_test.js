@@ -144,6 +144,10 @@ test('the console shows what the Linux program writes, stderr set apart', async 
     { name: 'the end of input at once', lines: [], endInput: true },
     { name: 'the end of input after two answers', lines: ['24', '30'], endInput: true },
     { name: 'the letter S with caron typed', lines: ['Š'] },
+    // Where glibc's formatted read and emscripten's musl part ways.
+    { name: 'a NaN with its parenthesis', lines: ['20 50 NaN(0x1) 5'] },
+    { name: 'an exponent without digits, a bare hexadecimal point', lines: ['20 1e 0x. 5'] },
+    { name: 'a word that begins like nan', lines: ['nope'] },
   ];
   for (const c of cases) {
     await t.test(c.name, async (tt) => {

@@ -1,0 +1,126 @@
+#include "float_read.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool lowerIs(int c, char want) {
+    return c != EOF && std::tolower(c) == want;
+}
+
+// The characters that glibc collects for the number, as its vfscanf does:
+// each one read is kept or, when it cannot continue the number, given back;
+// a word that stops matching "nan", "inf" or "infinity" fails with the
+// mismatching character taken. False for a matching failure; atEnd tells
+// whether the input ended before the first character.
+bool collect(FILE* in, std::string& text, bool& atEnd) {
+    int c;
+    while ((c = getc(in)) != EOF && std::isspace(c)) {
+    }
+    atEnd = c == EOF;
+    if (atEnd) {
+        return false;
+    }
+    std::size_t signs = 0;
+    if (c == '-' || c == '+') {
+        text += static_cast<char>(c);
+        signs = 1;
+        if ((c = getc(in)) == EOF) {
+            return false;
+        }
+    }
+    if (lowerIs(c, 'n')) {
+        for (const char want : {'a', 'n'}) {
+            text += static_cast<char>(c);
+            if (!lowerIs(c = getc(in), want)) {
+                return false;
+            }
+        }
+        text += static_cast<char>(c);
+        return true; // "nan": what follows, a "(" too, is the next read's
+    }
+    if (lowerIs(c, 'i')) {
+        for (const char want : {'n', 'f'}) {
+            text += static_cast<char>(c);
+            if (!lowerIs(c = getc(in), want)) {
+                return false;
+            }
+        }
+        text += static_cast<char>(c);
+        if ((c = getc(in)) != EOF) {
+            if (!lowerIs(c, 'i')) {
+                ungetc(c, in);
+                return true;
+            }
+            for (const char want : {'n', 'i', 't', 'y'}) {
+                text += static_cast<char>(c);
+                if (!lowerIs(c = getc(in), want)) {
+                    return false;
+                }
+            }
+            text += static_cast<char>(c);
+        }
+        return true;
+    }
+
+    bool hex = false, digit = false, dot = false, exponent = false;
+    char exponentLetter = 'e';
+    if (c == '0') {
+        text += static_cast<char>(c);
+        c = getc(in);
+        if (lowerIs(c, 'x')) {
+            text += static_cast<char>(c);
+            hex = true;
+            exponentLetter = 'p';
+            c = getc(in);
+        } else {
+            digit = true;
+        }
+    }
+    for (; c != EOF; c = getc(in)) {
+        if (std::isdigit(c) || (hex && !exponent && std::isxdigit(c))) {
+            digit = true;
+        } else if (exponent && std::tolower(text.back()) == exponentLetter && (c == '-' || c == '+')) {
+        } else if (digit && !exponent && lowerIs(c, exponentLetter)) {
+            exponent = dot = true;
+        } else if (!dot && c == '.') {
+            dot = true;
+        } else {
+            ungetc(c, in);
+            break;
+        }
+        text += static_cast<char>(c);
+    }
+    // Nothing but a sign, or a bare "0x", is no number.
+    return text.size() != signs + (hex ? 2 : 0);
+}
+
+template <typename Value, typename Convert>
+int readLikeGlibc(FILE* in, Value* value, Convert convert) {
+    std::string text;
+    bool atEnd = false;
+    if (!collect(in, text, atEnd)) {
+        return atEnd ? EOF : 0;
+    }
+    // The collected text may still be no number ("-." or "."); glibc then
+    // fails, having taken it all.
+    char* end = nullptr;
+    const Value converted = convert(text.c_str(), &end);
+    if (end == text.c_str()) {
+        return 0;
+    }
+    *value = converted;
+    return 1;
+}
+
+} // namespace
+
+int readFloatLikeGlibc(FILE* in, float* value) {
+    return readLikeGlibc(in, value, [](const char* s, char** end) { return std::strtof(s, end); });
+}
+
+int readDoubleLikeGlibc(FILE* in, double* value) {
+    return readLikeGlibc(in, value, [](const char* s, char** end) { return std::strtod(s, end); });
+}

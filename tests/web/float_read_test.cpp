@@ -1,0 +1,95 @@
+// The web build's number read against glibc's own fscanf, which the Linux
+// program's dialogue uses: for each input the same result, the same value and
+// the same text left for the next read.
+
+#include "float_read.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace {
+
+struct Read {
+    int result;
+    double value;
+    std::string rest;
+};
+
+template <typename Value, typename ReadOne>
+Read readFrom(const std::string& input, ReadOne readOne) {
+    std::string copy = input;
+    FILE* in = fmemopen(copy.empty() ? nullptr : &copy[0], copy.size(), "r");
+    if (in == nullptr) {
+        in = fopen("/dev/null", "r"); // fmemopen takes no empty buffer
+    }
+    Value value = -7;
+    Read r;
+    r.result = readOne(in, &value);
+    r.value = r.result == 1 ? static_cast<double>(value) : -7.0;
+    char rest[256];
+    const std::size_t n = fread(rest, 1, sizeof rest, in);
+    r.rest.assign(rest, n);
+    fclose(in);
+    return r;
+}
+
+void expectSameRead(const std::string& input) {
+    SCOPED_TRACE("input: \"" + input + "\"");
+    const Read glibcFloat = readFrom<float>(input, [](FILE* in, float* v) { return fscanf(in, "%f", v); });
+    const Read ourFloat = readFrom<float>(input, readFloatLikeGlibc);
+    const Read glibcDouble = readFrom<double>(input, [](FILE* in, double* v) { return fscanf(in, "%lf", v); });
+    const Read ourDouble = readFrom<double>(input, readDoubleLikeGlibc);
+    for (const auto& [ours, glibc] : {std::pair{ourFloat, glibcFloat}, std::pair{ourDouble, glibcDouble}}) {
+        EXPECT_EQ(ours.result, glibc.result);
+        if (std::isnan(glibc.value)) {
+            EXPECT_TRUE(std::isnan(ours.value)) << ours.value;
+        } else {
+            EXPECT_EQ(ours.value, glibc.value); // the same rounding: exact
+        }
+        EXPECT_EQ(ours.rest, glibc.rest);
+    }
+}
+
+TEST(FloatRead, TakesWhatGlibcTakesAndLeavesWhatItLeaves) {
+    const char* const cases[] = {
+        // plain numbers and what ends them
+        "20", "  \n\t 12.5\n", "-3", "+.5e-2x", "1.e5", "3.5.2", "5,5", "1e5e", "007", "1e39",
+        "1e-400", "16777217", "20.3 12.5 4 3.5\n", "0.1\t0\t48",
+        // an exponent without its digits
+        "1e", "1e+", "1E-x", "2ee",
+        // hexadecimal
+        "0x1p3", "0X1P-2", "0x", "0x.", "0xg", "0x1p", "0x1.8p1z", "0xe5", "0x.8",
+        // words
+        "inf", "-inf", "INF", "infinity", "Infinity5", "infinit", "infx", "in", "nan", "-nan",
+        "NaN(0x1)", "nan(", "nan()", "nan(a b)", "nope", "no", "nab",
+        // no number at all
+        ",25", "+", "-", ".", "..5", "-.x", "+e", "e5", "abc", "", "   ", "\n\n", "Š", "\xC5\xA0",
+        "- 5", "+-5",
+    };
+    for (const char* input : cases) {
+        expectSameRead(input);
+    }
+}
+
+// Seeded random text from the characters that matter to a number read.
+TEST(FloatRead, RandomTextReadsAsGlibcReadsIt) {
+    std::mt19937 random(1812);
+    const std::string alphabet = "0123456789.eEpPxX+-naNifItyY()_ ,\t\n";
+    std::uniform_int_distribution<std::size_t> letter(0, alphabet.size() - 1), length(0, 12);
+    for (int i = 0; i < 20000; ++i) {
+        std::string input;
+        for (std::size_t n = length(random); n > 0; --n) {
+            input += alphabet[letter(random)];
+        }
+        expectSameRead(input);
+        if (HasFailure()) {
+            return; // one input is enough to see what differs
+        }
+    }
+}
+
+} // namespace
