@@ -34,15 +34,18 @@ const prompts = ['Velikost trapeznega navoja =  \n', 'Dolzina ostalega dela gred
 const lastHelpLine = '(H,N) translacija  v z osi \n';
 
 // Measured with Chromium 156's SwiftShader against Mesa llvmpipe (the
-// reference pictures and the Linux program's): at most 0.08 % of the pixels lie
-// more than 2 levels apart and at most 0.02 % more than 8 (edge pixels that
-// the two rasterisers give to different sides). The emulation lights per
-// vertex, as Mesa does. Half a percent beyond 8 levels still catches a lost
-// strip, a wrong normal or a light that turns with the model.
-const webTolerance = { share: 0.005, channel: 8 };
+// reference pictures and the Linux program's, first picture, after C, after a
+// resize, 10 000 turns): at most 0.08 % of the pixels lie more than 2 levels
+// apart, at most 0.021 % more than 8: edge pixels that the two rasterisers
+// give to different sides. The emulation lights per vertex, as Mesa does.
+// 0.2 % beyond 2 levels still catches a lost strip, a normal gone wrong or a
+// light that turns with the model.
+const webTolerance = { share: 0.002, channel: 2 };
 
 let server;
 let browser;
+// Every picture comparison's measured difference, written out at the end.
+const measured = [];
 
 before(async () => {
   for (const [name, value] of Object.entries({ webDir, linuxProgram, linuxPictures, referenceDir })) {
@@ -54,6 +57,7 @@ before(async () => {
 });
 
 after(async () => {
+  fs.writeFileSync(path.join(outputDir, 'picture-differences.txt'), measured.join('\n') + '\n');
   if (browser) await browser.close();
   if (server) await server.close();
 });
@@ -198,18 +202,23 @@ async function canvasPicture(page) {
 function compare(observed, expected, name, tolerance = webTolerance) {
   assert.equal(`${observed.width}x${observed.height}`, `${expected.width}x${expected.height}`, name);
   let differing = 0;
+  let beyond2 = 0;
   let largest = 0;
   const difference = Buffer.alloc(observed.rgb.length);
   for (let i = 0; i < observed.width * observed.height; i++) {
     let worst = 0;
     for (let c = 0; c < 3; c++) worst = Math.max(worst, Math.abs(observed.rgb[3 * i + c] - expected.rgb[3 * i + c]));
     largest = Math.max(largest, worst);
+    beyond2 += worst > 2;
     if (worst > tolerance.channel) {
       differing++;
       difference.fill(255, 3 * i, 3 * i + 3);
     }
   }
   const share = differing / (observed.width * observed.height);
+  const pixels = observed.width * observed.height;
+  measured.push(`${name}: ${(100 * beyond2 / pixels).toFixed(3)} % beyond 2 levels, ` +
+    `${(100 * share).toFixed(3)} % beyond ${tolerance.channel}, largest ${largest}`);
   if (share > tolerance.share) {
     fs.writeFileSync(path.join(outputDir, `${name}-observed.png`), encodePng(observed));
     fs.writeFileSync(path.join(outputDir, `${name}-expected.png`), encodePng(expected));
