@@ -57,9 +57,9 @@ bool outOfMemory = false;
 void noteOutOfMemory(std::size_t bytes) {
     if (!outOfMemory) {
         fprintf(stderr,
-                "Za model gredi ni dovolj pomnilnika (potrebnih vsaj %zu MiB); "
+                "Za model gredi ni dovolj pomnilnika (zmanjkalo ga je pri %zu MiB); "
                 "slika ostane prazna.\n",
-                bytes >> 20);
+                (bytes + (1 << 20) - 1) >> 20);
     }
     outOfMemory = true;
 }

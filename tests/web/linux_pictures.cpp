@@ -1,10 +1,11 @@
-// linux-pictures PROGRAM ANSWERS FOLDER
+// linux-pictures PROGRAM ANSWERS FOLDER KEYS
 // The Linux program's pictures that the browser's must match: runs PROGRAM in
 // the X server of DISPLAY, answers the dialogue with ANSWERS and a line end,
-// and writes FOLDER/first.ppm (the first picture), FOLDER/key-c.ppm (after the
-// key C) and FOLDER/resized.ppm (after a resize to 400 x 300). Each picture
-// is taken once two grabs in a row agree; every wait has a deadline. Exits 1
-// when something did not happen in time.
+// and writes FOLDER/first.ppm (the first picture), FOLDER/key-N.ppm after the
+// N-th key of KEYS (letters, pressed one after the other, from 1) and
+// FOLDER/resized.ppm after a resize to 400 x 300. Each picture is taken once
+// it has changed and two grabs in a row agree; every wait has a deadline.
+// Exits 1 when something did not happen in time.
 
 #include "xwindow.h"
 
@@ -56,8 +57,8 @@ Picture settledPicture(Display* display, Window window,
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        fprintf(stderr, "usage: linux-pictures PROGRAM ANSWERS FOLDER\n");
+    if (argc != 5) {
+        fprintf(stderr, "usage: linux-pictures PROGRAM ANSWERS FOLDER KEYS\n");
         return 2;
     }
     const std::string folder = argv[3];
@@ -90,26 +91,33 @@ int main(int argc, char** argv) {
     const Window window = written ? waitForWindow(display, "Navojna gred", waitMs) : 0;
     if (window != 0) {
         moveIntoView(display, window);
-        const Picture first = settledPicture(display, window, isDrawn);
-        Picture turned, resized;
-        if (first.width > 0) {
-            pressKey(display, window, "c");
-            turned = settledPicture(display, window, [&](const Picture& p) {
-                return isDrawn(p) && p.rgb != first.rgb;
+        Picture last = settledPicture(display, window, isDrawn);
+        bool saved = last.width > 0 && writePpm(folder + "/first.ppm", last);
+        const std::string keys = argv[4];
+        for (std::size_t i = 0; saved && i < keys.size(); ++i) {
+            const char key[2] = {keys[i], '\0'};
+            pressKey(display, window, key);
+            const Picture before = last;
+            last = settledPicture(display, window, [&](const Picture& p) {
+                return isDrawn(p) && p.rgb != before.rgb;
             });
+            saved = last.width > 0 &&
+                      writePpm(folder + "/key-" + std::to_string(i + 1) + ".ppm", last);
+            if (!saved) {
+                fprintf(stderr, "linux-pictures: no new picture after the key %s\n", key);
+            }
         }
-        if (turned.width > 0) {
+        if (saved) {
             resizeWindow(display, window, 400, 300);
-            resized = settledPicture(display, window, [](const Picture& p) {
+            last = settledPicture(display, window, [](const Picture& p) {
                 return p.width == 400 && p.height == 300 && isDrawn(p);
             });
+            saved = last.width > 0 && writePpm(folder + "/resized.ppm", last);
         }
-        if (resized.width > 0 && writePpm(folder + "/first.ppm", first) &&
-            writePpm(folder + "/key-c.ppm", turned) && writePpm(folder + "/resized.ppm", resized)) {
+        if (saved) {
             status = 0;
         } else {
-            fprintf(stderr, "linux-pictures: the %s picture did not come\n",
-                    first.width == 0 ? "first" : turned.width == 0 ? "turned" : "resized");
+            fprintf(stderr, "linux-pictures: a picture did not come\n");
         }
         requestClose(display, window);
     } else {

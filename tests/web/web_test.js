@@ -123,11 +123,14 @@ function linuxConsole(lines, endInput) {
 }
 
 // Answers the page's dialogue as a user types: each line, then the end of the
-// input when asked; returns the console's stdout and stderr text.
+// input when asked (Ctrl-D, or the button when endInput is 'button'); returns
+// the console's stdout and stderr text.
 async function pageConsole(page, lines, endInput) {
   await page.waitFor(`document.body.dataset.stanje === 'caka'`, 20000, 'the first read');
   for (const line of lines) await typeLine(page, line);
-  if (endInput) {
+  if (endInput === 'button') {
+    await page.evaluate(`document.getElementById('konec').click()`);
+  } else if (endInput) {
     await page.evaluate(`document.getElementById('vnos').focus()`);
     await page.pressKey('d', { ctrl: true });
   }
@@ -147,6 +150,7 @@ test('the console shows what the Linux program writes, stderr set apart', async 
     { name: 'a refused thread size, then answers', lines: ['1e10 50 5 5'] },
     { name: 'the end of input at once', lines: [], endInput: true },
     { name: 'the end of input after two answers', lines: ['24', '30'], endInput: true },
+    { name: 'the end of input by the button', lines: ['24 30', '4'], endInput: 'button' },
     { name: 'the letter S with caron typed', lines: ['Š'] },
     // Where glibc's formatted read and emscripten's musl part ways.
     { name: 'a NaN with its parenthesis', lines: ['20 50 NaN(0x1) 5'] },
@@ -203,6 +207,7 @@ function compare(observed, expected, name, tolerance = webTolerance) {
   assert.equal(`${observed.width}x${observed.height}`, `${expected.width}x${expected.height}`, name);
   let differing = 0;
   let beyond2 = 0;
+  let beyond8 = 0;
   let largest = 0;
   const difference = Buffer.alloc(observed.rgb.length);
   for (let i = 0; i < observed.width * observed.height; i++) {
@@ -210,6 +215,7 @@ function compare(observed, expected, name, tolerance = webTolerance) {
     for (let c = 0; c < 3; c++) worst = Math.max(worst, Math.abs(observed.rgb[3 * i + c] - expected.rgb[3 * i + c]));
     largest = Math.max(largest, worst);
     beyond2 += worst > 2;
+    beyond8 += worst > 8;
     if (worst > tolerance.channel) {
       differing++;
       difference.fill(255, 3 * i, 3 * i + 3);
@@ -218,7 +224,7 @@ function compare(observed, expected, name, tolerance = webTolerance) {
   const share = differing / (observed.width * observed.height);
   const pixels = observed.width * observed.height;
   measured.push(`${name}: ${(100 * beyond2 / pixels).toFixed(3)} % beyond 2 levels, ` +
-    `${(100 * share).toFixed(3)} % beyond ${tolerance.channel}, largest ${largest}`);
+    `${(100 * beyond8 / pixels).toFixed(3)} % beyond 8, largest ${largest}`);
   if (share > tolerance.share) {
     fs.writeFileSync(path.join(outputDir, `${name}-observed.png`), encodePng(observed));
     fs.writeFileSync(path.join(outputDir, `${name}-expected.png`), encodePng(expected));
@@ -253,29 +259,36 @@ function run(file, args, ms) {
   }), ms, path.basename(file));
 }
 
-test('a key and a resize change the picture as they change the Linux program\'s', async (t) => {
+// The eleven keys one after the other, then C with Shift, then a resize.
+const keySequence = 'cvzpmljukhn';
+
+test('the keys and a resize change the picture as they change the Linux program\'s', async (t) => {
   const linuxDir = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-linux-'));
   t.after(() => fs.rmSync(linuxDir, { recursive: true, force: true }));
-  await run(linuxPictures, [linuxProgram, '20 50 5 5', linuxDir], 120000);
+  await run(linuxPictures, [linuxProgram, '20 50 5 5', linuxDir, `${keySequence}c`], 120000);
   const linux = (name) => decodePpm(fs.readFileSync(path.join(linuxDir, `${name}.ppm`)));
 
   const page = await openProgram(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
-  const first = await canvasPicture(page);
-  compare(first, linux('first'), 'web-first');
+  compare(await canvasPicture(page), linux('first'), 'web-first');
   const frames = () => page.evaluate('Number(document.body.dataset.slike)');
 
-  // Keys typed into an input of the page are not GLUT's; an unbound key is
-  // nothing; then one C on the canvas turns the model once.
+  // Keys typed into an input of the page are not GLUT's, and an unbound key
+  // is nothing: the first key on the canvas then matches the first Linux one.
   await page.evaluate(`document.getElementById('sirina').focus()`);
   await page.pressKey('c');
-  await page.pressKey('v');
+  await page.pressKey('p');
   await page.evaluate(`document.getElementById('okno').focus()`);
   await page.pressKey('a');
-  const before = await frames();
-  await page.pressKey('c');
-  await waitForPicture(page, 20000, before + 1);
-  compare(await canvasPicture(page), linux('key-c'), 'web-key-c');
+  await page.pressKey('1');
+  const presses = [...keySequence].map((key) => ({ key, shift: false }));
+  presses.push({ key: 'C', shift: true });
+  for (const [i, press] of presses.entries()) {
+    const before = await frames();
+    await page.pressKey(press.key, { shift: press.shift });
+    await waitForPicture(page, 20000, before + 1);
+    compare(await canvasPicture(page), linux(`key-${i + 1}`), `web-key-${i + 1}-${press.key}`);
+  }
 
   const beforeResize = await frames();
   await page.evaluate(`(() => {
@@ -351,7 +364,7 @@ const shaftPixels = (picture) => {
 test('the worst accepted answers draw', async (t) => {
   const linuxDir = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-linux-'));
   t.after(() => fs.rmSync(linuxDir, { recursive: true, force: true }));
-  await run(linuxPictures, [linuxProgram, '20 50 5 10000', linuxDir], 240000);
+  await run(linuxPictures, [linuxProgram, '20 50 5 10000', linuxDir, ''], 240000);
   const linux = decodePpm(fs.readFileSync(path.join(linuxDir, 'first.ppm')));
 
   const page = await openProgram(t, '?odgovori=20+50+5+10000');
