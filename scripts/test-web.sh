@@ -33,4 +33,4 @@ NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} \
     NAVOJNA_LINUX_PICTURES=$PWD/$linux_build/tests/web/linux-pictures \
     NAVOJNA_REFERENCE_DIR=$PWD/tests/reference \
     NAVOJNA_TEST_OUTPUT=$output \
-    timeout 1200 node --test --test-reporter=spec tests/web/web_test.js
+    timeout 1200 node --test tests/web/web_test.js

@@ -2,7 +2,7 @@
 # The web page's figures of bench/README.md: from the last answer to the first
 # frame in headless Chromium at the defaults, 1 000 and 10 000 turns, beside
 # the Linux program's (bench/first-frame) in the same run, each the median of
-# five runs, and the page's size, raw and gzip. Not part of the tests.
+# five runs, and the page's size, raw and gzip. Not one of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/setup.sh

@@ -139,6 +139,31 @@ async function pageConsole(page, lines, endInput) {
   return { stdout: await consoleText(page, 'izhod'), stderr: await consoleText(page, 'napake') };
 }
 
+// The names in a zip file's central directory.
+function zipNames(file) {
+  const end = file.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  assert.ok(end >= 0, 'not a zip file');
+  const count = file.readUInt16LE(end + 10);
+  let at = file.readUInt32LE(end + 16);
+  const names = [];
+  for (let i = 0; i < count; i++) {
+    assert.equal(file.readUInt32LE(at), 0x02014b50, 'a broken central directory');
+    const nameLength = file.readUInt16LE(at + 28);
+    names.push(file.toString('utf8', at + 46, at + 46 + nameLength));
+    at += 46 + nameLength + file.readUInt16LE(at + 30) + file.readUInt16LE(at + 32);
+  }
+  return names.sort();
+}
+
+test('the built folder holds the page, and its zip the same three files', () => {
+  const page = ['index.html', 'navojna-gred.js', 'navojna-gred.wasm'];
+  const files = fs.readdirSync(webDir).sort();
+  const zips = files.filter((name) => /^navojna-gred-\d+\.\d+\.\d+-web\.zip$/.test(name));
+  assert.equal(zips.length, 1, `one zip: ${files.join(', ')}`);
+  assert.deepEqual(files, [...page, ...zips].sort());
+  assert.deepEqual(zipNames(fs.readFileSync(path.join(webDir, zips[0]))), page);
+});
+
 test('the console shows what the Linux program writes, stderr set apart', async (t) => {
   const cases = [
     { name: 'one answer per line', lines: ['20', '50', '5', '5'] },
@@ -152,7 +177,7 @@ test('the console shows what the Linux program writes, stderr set apart', async 
     { name: 'the end of input after two answers', lines: ['24', '30'], endInput: true },
     { name: 'the end of input by the button', lines: ['24 30', '4'], endInput: 'button' },
     { name: 'the letter S with caron typed', lines: ['Š'] },
-    // Where glibc's formatted read and emscripten's musl part ways.
+    // Where glibc's formatted read and emscripten's musl differ.
     { name: 'a NaN with its parenthesis', lines: ['20 50 NaN(0x1) 5'] },
     { name: 'an exponent without digits, a bare hexadecimal point', lines: ['20 1e 0x. 5'] },
     { name: 'a word that begins like nan', lines: ['nope'] },
