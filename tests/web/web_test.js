@@ -431,6 +431,26 @@ test('a browser without WebGL gets a message instead of a blank canvas', async (
   assert.match(seen.console, /ne podpira WebGL/);
 });
 
+test('a page opened as a file, or served without its WebAssembly, says so', async (t) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-page-'));
+  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
+  for (const name of ['index.html', 'navojna-gred.js']) fs.copyFileSync(path.join(webDir, name), path.join(folder, name));
+  const partial = await serveFolder(folder);
+  t.after(() => partial.close());
+  const cases = [
+    { address: `file://${path.join(webDir, 'index.html')}?odgovori=20+50+5+5`, message: /http\.server/ },
+    { address: `${partial.url}?odgovori=20+50+5+5`, message: /ustavil|naložiti/ },
+  ];
+  for (const c of cases) {
+    const page = await browser.newPage();
+    t.after(() => page.close());
+    await page.goto(c.address);
+    await page.waitFor(`document.body.dataset.stanje === 'napaka'`, 20000, `a message for ${c.address}`);
+    assert.match(await page.evaluate(`document.getElementById('izpis').textContent`), c.message);
+    assert.equal(await page.evaluate(`document.getElementById('okno').offsetWidth`), 0);
+  }
+});
+
 test('a screenshot of the page for the README', async (t) => {
   const page = await openProgram(t);
   await pageConsole(page, ['20', '50', '5', '5'], false);
