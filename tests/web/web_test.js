@@ -15,7 +15,7 @@ const { spawn, execFile } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 
 const { launchBrowser, serveFolder, withDeadline } = require('./browser.js');
 const { decodePng, encodePng, decodePpm } = require('./png.js');
@@ -47,20 +47,12 @@ let browser;
 // Every picture comparison's measured difference, written out at the end.
 const measured = [];
 
-before(async () => {
-  for (const [name, value] of Object.entries({ webDir, linuxProgram, linuxPictures, referenceDir })) {
-    assert.ok(value, `${name} is not set (scripts/test-web.sh sets it)`);
-  }
-  assert.ok(process.env.DISPLAY, 'the Linux program needs an X display');
-  server = await serveFolder(webDir);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  fs.writeFileSync(path.join(outputDir, 'picture-differences.txt'), measured.join('\n') + '\n');
-  if (browser) await browser.close();
-  if (server) await server.close();
-});
+// The checks, in order: one browser and one server for all of them, as
+// subtests of one test (which Node 18's runner has as well as Node 20's).
+const checks = [];
+function check(name, body) {
+  checks.push({ name, body });
+}
 
 // The page of a fresh tab at this address; closed at the end of the test.
 async function openProgram(t, query = '') {
@@ -155,7 +147,7 @@ function zipNames(file) {
   return names.sort();
 }
 
-test('the built folder holds the page, and its zip the same three files', () => {
+check('the built folder holds the page, and its zip the same three files', () => {
   const page = ['index.html', 'navojna-gred.js', 'navojna-gred.wasm'];
   const files = fs.readdirSync(webDir).sort();
   const zips = files.filter((name) => /^navojna-gred-\d+\.\d+\.\d+-web\.zip$/.test(name));
@@ -164,7 +156,7 @@ test('the built folder holds the page, and its zip the same three files', () => 
   assert.deepEqual(zipNames(fs.readFileSync(path.join(webDir, zips[0]))), page);
 });
 
-test('the console shows what the Linux program writes, stderr set apart', async (t) => {
+check('the console shows what the Linux program writes, stderr set apart', async (t) => {
   const cases = [
     { name: 'one answer per line', lines: ['20', '50', '5', '5'] },
     { name: 'all on one line', lines: ['20.3 12.5 4 3.5'] },
@@ -194,7 +186,7 @@ test('the console shows what the Linux program writes, stderr set apart', async 
   }
 });
 
-test('each prompt is shown before its read, and the window only after the dialogue', async (t) => {
+check('each prompt is shown before its read, and the window only after the dialogue', async (t) => {
   const page = await openProgram(t);
   const out = () => consoleText(page, 'izhod');
   const hidden = `document.getElementById('okno-del').hidden && document.getElementById('okno').offsetWidth === 0`;
@@ -262,7 +254,7 @@ function compare(observed, expected, name, tolerance = webTolerance) {
   return { share, largest };
 }
 
-test('the pictures match the committed reference pictures', async (t) => {
+check('the pictures match the committed reference pictures', async (t) => {
   for (const [answers, reference] of [['20+50+5+5', 'shaft-20-50-5-5'], ['24+30+4+3.5', 'shaft-24-30-4-3.5']]) {
     await t.test(reference, async (tt) => {
       const page = await openProgram(tt, `?odgovori=${answers}`);
@@ -287,7 +279,7 @@ function run(file, args, ms) {
 // The eleven keys one after the other, then C with Shift, then a resize.
 const keySequence = 'cvzpmljukhn';
 
-test('the keys and a resize change the picture as they change the Linux program\'s', async (t) => {
+check('the keys and a resize change the picture as they change the Linux program\'s', async (t) => {
   const linuxDir = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-linux-'));
   t.after(() => fs.rmSync(linuxDir, { recursive: true, force: true }));
   await run(linuxPictures, [linuxProgram, '20 50 5 5', linuxDir, `${keySequence}c`], 120000);
@@ -361,7 +353,7 @@ function randomLines(seed) {
   return lines;
 }
 
-test('random answers never hang or crash the page, and it writes what the Linux program writes', async (t) => {
+check('random answers never hang or crash the page, and it writes what the Linux program writes', async (t) => {
   for (let seed = 1; seed <= 12; seed++) {
     const lines = randomLines(1812 + seed);
     await t.test(JSON.stringify(lines), async (tt) => {
@@ -386,7 +378,7 @@ const shaftPixels = (picture) => {
 
 // 10 000 turns of pitch 5 fit the view as a line a pixel thin: the picture is
 // the Linux program's, and the line is there.
-test('the worst accepted answers draw', async (t) => {
+check('the worst accepted answers draw', async (t) => {
   const linuxDir = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-linux-'));
   t.after(() => fs.rmSync(linuxDir, { recursive: true, force: true }));
   await run(linuxPictures, [linuxProgram, '20 50 5 10000', linuxDir, ''], 240000);
@@ -402,7 +394,7 @@ test('the worst accepted answers draw', async (t) => {
   assert.deepEqual(page.exceptions, []);
 });
 
-test('a browser that refuses more memory gets a message in the console, not a blank page', async (t) => {
+check('a browser that refuses more memory gets a message in the console, not a blank page', async (t) => {
   const page = await browser.newPage();
   t.after(() => page.close());
   await page.addScriptBeforeLoad(`WebAssembly.Memory.prototype.grow = function() {
@@ -415,7 +407,7 @@ test('a browser that refuses more memory gets a message in the console, not a bl
   assert.match(text, /ni dovolj pomnilnika|dovolj pomnilnika za ta model/);
 });
 
-test('a browser without WebGL gets a message instead of a blank canvas', async (t) => {
+check('a browser without WebGL gets a message instead of a blank canvas', async (t) => {
   const plain = await launchBrowser({ webgl: false });
   t.after(() => plain.close());
   const page = await plain.newPage();
@@ -431,7 +423,7 @@ test('a browser without WebGL gets a message instead of a blank canvas', async (
   assert.match(seen.console, /ne podpira WebGL/);
 });
 
-test('a page opened as a file, or served without its WebAssembly, says so', async (t) => {
+check('a page opened as a file, or served without its WebAssembly, says so', async (t) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-page-'));
   t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
   for (const name of ['index.html', 'navojna-gred.js']) fs.copyFileSync(path.join(webDir, name), path.join(folder, name));
@@ -451,11 +443,27 @@ test('a page opened as a file, or served without its WebAssembly, says so', asyn
   }
 });
 
-test('a screenshot of the page for the README', async (t) => {
+check('a screenshot of the page for the README', async (t) => {
   const page = await openProgram(t);
   await pageConsole(page, ['20', '50', '5', '5'], false);
   await waitForPicture(page);
   await page.evaluate(`document.getElementById('izpis').scrollTop = 0`);
   const shot = await page.send('Page.captureScreenshot', { format: 'png' });
   fs.writeFileSync(path.join(outputDir, 'web-page.png'), Buffer.from(shot.data, 'base64'));
+});
+
+test('the page in headless Chromium', async (t) => {
+  for (const [name, value] of Object.entries({ webDir, linuxProgram, linuxPictures, referenceDir })) {
+    assert.ok(value, `${name} is not set (scripts/test-web.sh sets it)`);
+  }
+  assert.ok(process.env.DISPLAY, 'the Linux program needs an X display');
+  server = await serveFolder(webDir);
+  try {
+    browser = await launchBrowser();
+    for (const { name, body } of checks) await t.test(name, body);
+  } finally {
+    fs.writeFileSync(path.join(outputDir, 'picture-differences.txt'), measured.join('\n') + '\n');
+    if (browser) await browser.close();
+    await server.close();
+  }
 });
