@@ -172,8 +172,8 @@ List compiledList(Recording& r) {
     if (!r.failed && r.used > 0) {
         glGenBuffers(1, &list.buffer);
         glBindBuffer(GL_ARRAY_BUFFER, list.buffer);
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+        } // earlier errors are not this upload's (a lost context keeps one)
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.used * sizeof(GLfloat)),
                      r.vertices, GL_STATIC_DRAW);
         const bool stored = glGetError() != GL_OUT_OF_MEMORY;
