@@ -173,7 +173,7 @@ List compiledList(Recording& r) {
         glGenBuffers(1, &list.buffer);
         glBindBuffer(GL_ARRAY_BUFFER, list.buffer);
         for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-        } // earlier errors are not this upload's (a lost context keeps one)
+        } // earlier errors are not this upload's; bounded, as a lost context may keep one
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.used * sizeof(GLfloat)),
                      r.vertices, GL_STATIC_DRAW);
         const bool stored = glGetError() != GL_OUT_OF_MEMORY;
