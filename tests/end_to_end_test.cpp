@@ -3,6 +3,7 @@
 
 #include "cases.h"
 #include "dimensions.h"
+#include "option_lines.h"
 #include "picture_checks.h"
 #include "program_window.h"
 #include "random_answers.h"
@@ -72,7 +73,17 @@ struct GeometryCase {
 };
 
 TEST_F(EndToEnd, WindowIs500By500UnlessGlutGeometryIsGiven) {
-    const GeometryCase cases[] = {{{}, 500, 500}, {{"-geometry", "300x200"}, 300, 200}};
+    const char* named = getenv("DISPLAY");
+    const std::string displayName = named ? named : "";
+    const GeometryCase cases[] = {
+        {{}, 500, 500},
+        {{"-geometry", "300x200"}, 300, 200},
+        {{"-geometry", "+40+30"}, 500, 500}, // freeglut alone would make up a size
+        {{"-geometry", "=320x240-0-0"}, 320, 240},
+        {{"-sync", "-gldebug", "-direct", "-display", displayName, "-geometry", "200x300+5+5"},
+         200,
+         300},
+    };
     for (const GeometryCase& c : cases) {
         ASSERT_TRUE(startAnswered("20 50 5 5\n", c.args));
         int width = 0, height = 0;
@@ -171,6 +182,57 @@ TEST_F(EndToEnd, HelpAndVersionNeedNoDisplayNorInput) {
         }
     }
     EXPECT_EQ(findWindowByTitle(display, title), 0u) << "an option opened a window";
+}
+
+struct RefusedCase {
+    std::vector<std::string> args;
+    std::string complaint;
+    bool withDisplay; // else DISPLAY is unset: GLUT, if asked, would fail on it
+};
+
+// An argument that is neither ours nor GLUT's ends the program with one line
+// and status 2, before GLUT opens anything and before stdin is read: what the
+// shell's cat prints after it is all the test wrote.
+TEST_F(EndToEnd, AWrongArgumentEndsWithOneLineAndStatus2) {
+    const RefusedCase cases[] = {
+        {{"--verison"}, unknownArgumentLine("--verison"), false},
+        {{"-geometry", "300x200", "-x"}, unknownArgumentLine("-x"), true},
+        {{"--foo", "bar"}, unknownArgumentLine("--foo"), true},
+        {{"-geometry", "banana"}, badGeometryLine("banana"), true},
+        {{"-geometry", "0x0"}, badGeometryLine("0x0"), false},
+        {{"-geometry", "100000x100"}, badGeometryLine("100000x100"), true},
+        {{"-display"}, missingValueLine("-display"), false},
+    };
+    const std::string input = "20 50 5 5\n";
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        std::vector<std::string> command{"sh", "-c", "\"$0\" \"$@\"; status=$?; cat; exit $status",
+                                         viewerBinary()};
+        if (!c.withDisplay) {
+            command.insert(command.begin(), {"env", "-u", "DISPLAY"});
+        }
+        command.insert(command.end(), c.args.begin(), c.args.end());
+        program = startProgram(command);
+        writeInput(program, input);
+        closeInput(program);
+        EXPECT_EQ(waitForExit(program, waitMs), 2);
+        EXPECT_EQ(program.complained, c.complaint);
+        EXPECT_EQ(program.printed, input) << "stdin was read, or something printed";
+        EXPECT_EQ(findWindowByTitle(display, title), 0u) << "a window was opened";
+    }
+}
+
+// --help and --version that cannot be written (a full disk, here /dev/full)
+// do not end with status 0.
+TEST_F(EndToEnd, HelpAndVersionFailOnAnOutputThatCannotBeWritten) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        program =
+            startProgram({"sh", "-c", "exec \"$0\" \"$@\" >/dev/full", viewerBinary(), option});
+        closeInput(program);
+        EXPECT_EQ(waitForExit(program, waitMs), 1);
+        EXPECT_EQ(program.complained, unwritableOutputLine);
+    }
 }
 
 // The program in a real terminal: tmux runs it in a pane, the test types the

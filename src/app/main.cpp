@@ -1,38 +1,29 @@
 #include "build_shaft.h"
 #include "dialogue.h"
 #include "keys.h"
+#include "options.h"
 #include "scene.h"
 
 #include <GL/glut.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
-// --help and --version answer without a display, before GLUT sees anything;
-// every other argument is GLUT's. Returns true when one was answered.
-bool answeredOption(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
-            printHelp(stdout);
-            return true;
-        }
-        if (strcmp(argv[i], "--version") == 0) {
-            printf("navojna-gred %s\n", NAVOJNA_VERSION);
-            return true;
-        }
-    }
-    return false;
-}
+constexpr int windowSide = 500; // the window's width and height unless -geometry says
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (answeredOption(argc, argv)) {
-        return fflush(stdout) == 0 ? 0 : 1;
+    // Ours answer without a display; a wrong one ends before GLUT sees any.
+    const int answered = answerOwnOption(argc, argv, stdout, stderr);
+    if (answered >= 0) {
+        return answered;
     }
-    glutInitWindowSize(500, 500); // before glutInit, so -geometry overrides it
+    if (const int refused = checkGlutOptions(argc, argv, windowSide, windowSide, stderr)) {
+        return refused;
+    }
+    glutInitWindowSize(windowSide, windowSide); // before glutInit, so -geometry overrides it
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DEPTH); // single-buffered RGBA with depth
     // GLUT shows a window as soon as it is created, and a window manager may
