@@ -192,7 +192,8 @@ struct RefusedCase {
 
 // An argument that is neither ours nor GLUT's ends the program with one line
 // and status 2, before GLUT opens anything and before stdin is read: what the
-// shell's cat prints after it is all the test wrote.
+// shell's cat prints after it is all the test wrote. (A program that went on
+// instead is killed by timeout, within the test's wait.)
 TEST_F(EndToEnd, AWrongArgumentEndsWithOneLineAndStatus2) {
     const RefusedCase cases[] = {
         {{"--verison"}, unknownArgumentLine("--verison"), false},
@@ -206,8 +207,9 @@ TEST_F(EndToEnd, AWrongArgumentEndsWithOneLineAndStatus2) {
     const std::string input = "20 50 5 5\n";
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
-        std::vector<std::string> command{"sh", "-c", "\"$0\" \"$@\"; status=$?; cat; exit $status",
-                                         viewerBinary()};
+        std::vector<std::string> command{
+            "sh", "-c", "timeout -s KILL 10 \"$0\" \"$@\"; status=$?; cat; exit $status",
+            viewerBinary()};
         if (!c.withDisplay) {
             command.insert(command.begin(), {"env", "-u", "DISPLAY"});
         }
