@@ -23,7 +23,21 @@ elif [ $# -gt 0 ]; then
     exit 2
 fi
 
+# make_test_locale: the terminal tests also run the dialogue in a locale with a
+# decimal comma, sl_SI.UTF-8, which a fresh machine has not generated.
+make_test_locale() {
+    locale -a 2>/dev/null | grep -qx 'sl_SI.utf8' && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "The tests need the locale sl_SI.UTF-8. Generate it with:" >&2
+        echo "  sudo localedef -i sl_SI -f UTF-8 sl_SI.UTF-8" >&2
+        exit 1
+    fi
+    echo "Generating the locale sl_SI.UTF-8 for the tests"
+    localedef -i sl_SI -f UTF-8 sl_SI.UTF-8
+}
+
 install_missing_packages
+make_test_locale
 build build
 if ! $native_only; then
     build build-sanitize -DNAVOJNA_SANITIZE=ON

@@ -49,6 +49,41 @@ TEST_F(EndToEnd, DialogueOverAPipePromptsBeforeEachReadAndPrintsExactBytes) {
     }
 }
 
+// Text on a pipe is never converted, whatever the locale says of a terminal:
+// the same bytes, the byte 0x8A included, in UTF-8 and in a decimal-comma
+// locale (scripts/test.sh generates sl_SI.UTF-8), where a point still reads.
+TEST_F(EndToEnd, DialogueOverAPipeIsTheSameInEveryLocale) {
+    const std::string firstPrompt = greeting + prompts[0];
+    const DialogueCase cases[] = {
+        {"one answer per line",
+         {{firstPrompt, "20\n"}, {prompts[1], "50\n"}, {prompts[2], "5\n"}, {prompts[3], "5\n"}},
+         false,
+         transcript(defaultsReport),
+         ""},
+        {"decimals on one line",
+         {{firstPrompt, "20.3 12.5 4 3.5\n"}},
+         false,
+         transcript(report("20.299999", "4.000000", "4.000000", "3.500000", "26.500000")),
+         ""},
+        {"a decimal comma",
+         {{firstPrompt, "20\n"}, {prompts[1], "12,5\n"}},
+         false,
+         transcript(report("20.000000", "5.000000", "5.000000", "5.000000", "37.000000")),
+         unreadableNote("Korak trapeznega navoja", ",5", true)},
+    };
+    for (const char* locale : {"LANG=C.UTF-8", "LC_ALL=sl_SI.UTF-8"}) {
+        for (const DialogueCase& c : cases) {
+            SCOPED_TRACE(std::string(locale) + ", " + c.name);
+            ASSERT_TRUE(launch(
+                {"env", "-u", "LC_ALL", "-u", "LC_CTYPE", "-u", "LANG", locale, viewerBinary()}));
+            ASSERT_TRUE(answerStepByStep(c.steps, c.closeInputAfter));
+            EXPECT_EQ(closeAndWait(), 0);
+            EXPECT_EQ(program.printed, c.expected);
+            EXPECT_EQ(program.complained, c.complaint);
+        }
+    }
+}
+
 // The window comes after the answers: while a prompt waits there is none
 // to take the keyboard from the terminal, nor one drawn half.
 TEST_F(EndToEnd, NoWindowWhileTheDialogueWaits) {
@@ -247,15 +282,21 @@ class Terminal : public EndToEnd {
     }
 
     // Starts the program in a pane whose terminal has the given LANG, answers
-    // the dialogue by typing and waits for the window to be drawn.
-    bool runTyped(const std::string& lang) {
+    // the dialogue by typing (typedDialogue's answers, or these) and waits for
+    // the window to be drawn.
+    bool runTyped(const std::string& lang, std::vector<std::string> answers = {}) {
+        if (answers.empty()) {
+            for (const TypedAnswer& typed : typedDialogue) {
+                answers.push_back(typed.answer);
+            }
+        }
         pane = openTerminalPane();
         runCommand(pane, "env LANG=" + lang + " " + viewerBinary());
-        for (const TypedAnswer& typed : typedDialogue) {
-            if (!waitForScreen(pane, typed.prompt, waitMs)) {
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            if (!waitForScreen(pane, typedDialogue[i].prompt, waitMs)) {
                 return false;
             }
-            typeLine(pane, typed.answer);
+            typeLine(pane, answers[i]);
         }
         window = waitForWindow(display, title, waitMs);
         if (window == 0) {
@@ -264,6 +305,38 @@ class Terminal : public EndToEnd {
         }
         moveIntoView(display, window);
         return waitUntilDrawn();
+    }
+
+    // Every byte the program wrote to the terminal, from the greeting to the
+    // end of the key help, together with the terminal's echo of the answers.
+    std::string dialogueOnTheTerminal() {
+        const std::string raw = bytesWritten(pane);
+        const std::string last = "(H,N) translacija  v z osi \r\n";
+        const std::size_t from = raw.find("Dobrodosli");
+        const std::size_t to = raw.find(last, from == std::string::npos ? 0 : from);
+        if (from == std::string::npos || to == std::string::npos) {
+            ADD_FAILURE() << "no dialogue among the terminal's bytes: " << raw;
+            return raw;
+        }
+        return raw.substr(from, to + last.size() - from);
+    }
+
+    // What the terminal gets for these answers, typed one per prompt: the
+    // transcript with the letter S with caron written as letter, the echo of
+    // each answer after its prompt, and the terminal's CR LF line ends.
+    static std::string expectedOnTheTerminal(const std::vector<std::string>& answers,
+                                             const std::string& reportText,
+                                             const std::string& letter) {
+        std::string text = greeting;
+        for (std::size_t i = 0; i < 4; ++i) {
+            text += prompts[i] + answers[i] + "\n";
+        }
+        text += reportText + keyHelp;
+        std::string shown;
+        for (char c : text) {
+            shown += c == '\x8A' ? letter : c == '\n' ? std::string("\r\n") : std::string(1, c);
+        }
+        return shown;
     }
 
     // Closes the window; the shell in the pane then tells how the program ended.
@@ -286,13 +359,54 @@ TEST_F(Terminal, AUtf8TerminalShowsTheLetterSWithCaron) {
     EXPECT_EQ(closeAndTellStatus(), "0");
 }
 
-TEST_F(Terminal, AnAsciiTerminalGetsTheWindows1250Byte) {
+// A terminal whose character set has no S with caron gets the nearest letter,
+// and the Windows-1250 byte nowhere.
+TEST_F(Terminal, AnAsciiTerminalGetsAPlainS) {
     ASSERT_TRUE(runTyped("C"));
     EXPECT_TRUE(waitForScreen(pane, "(H,N) translacija  v z osi", waitMs));
+    EXPECT_TRUE(waitForScreen(pane, "\nStevilo ovojev je = 5.000000", waitMs));
+    EXPECT_EQ(dialogueOnTheTerminal(),
+              expectedOnTheTerminal({"20", "50", "5", "5"}, defaultsReport, "S"));
     const std::string raw = bytesWritten(pane);
-    EXPECT_NE(raw.find("\x8Atevilo ovojev = "), std::string::npos) << raw;
-    EXPECT_NE(raw.find("\x8Atevilo ovojev je = 5.000000"), std::string::npos) << raw;
+    EXPECT_EQ(raw.find('\x8A'), std::string::npos) << "the Windows-1250 byte reached the terminal";
     EXPECT_EQ(raw.find("\xC5\xA0"), std::string::npos);
+    EXPECT_EQ(closeAndTellStatus(), "0");
+}
+
+// The whole dialogue as the terminal gets it, byte for byte: the letter in
+// UTF-8 and nothing after the text (converted text keeps its own length).
+TEST_F(Terminal, AUtf8TerminalGetsExactlyTheDialogueInUtf8) {
+    ASSERT_TRUE(runTyped("C.UTF-8"));
+    EXPECT_TRUE(waitForScreen(pane, "(H,N) translacija  v z osi", waitMs));
+    EXPECT_EQ(dialogueOnTheTerminal(),
+              expectedOnTheTerminal({"20", "50", "5", "5"}, defaultsReport, "\xC5\xA0"));
+    EXPECT_EQ(bytesWritten(pane).find('\0'), std::string::npos) << "a NUL byte on the terminal";
+    EXPECT_EQ(closeAndTellStatus(), "0");
+}
+
+// The terminal's character set comes from the locale, but nothing else does: in
+// a locale with a decimal comma (Slovenian) the answers still take a point.
+// scripts/test.sh generates sl_SI.UTF-8.
+TEST_F(Terminal, ADecimalCommaLocaleStillReadsDecimalPoints) {
+    FILE* locales = popen("locale -a", "r");
+    ASSERT_NE(locales, nullptr);
+    std::string known;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, locales)) > 0;) {
+        known.append(buffer, n);
+    }
+    pclose(locales);
+    ASSERT_NE(known.find("sl_SI.utf8"), std::string::npos)
+        << "no locale sl_SI.UTF-8: generate it (localedef -i sl_SI -f UTF-8 sl_SI.UTF-8), as "
+           "scripts/test.sh does";
+
+    const std::vector<std::string> answers = {"20.5", "12.5", "4", "3.5"};
+    ASSERT_TRUE(runTyped("sl_SI.UTF-8", answers));
+    EXPECT_TRUE(waitForScreen(pane, "(H,N) translacija  v z osi", waitMs));
+    EXPECT_EQ(dialogueOnTheTerminal(),
+              expectedOnTheTerminal(
+                  answers, report("20.500000", "4.000000", "4.000000", "3.500000", "26.500000"),
+                  "\xC5\xA0"));
     EXPECT_EQ(closeAndTellStatus(), "0");
 }
 

@@ -53,7 +53,7 @@ std::string terminalEncoding() {
 }
 
 // The text in the terminal's encoding; empty when it cannot be converted
-// (say, a plain ASCII terminal has no S with caron).
+// (a plain ASCII terminal, or ISO-8859-1, has no S with caron).
 std::string converted(const std::string& text) {
     iconv_t cd = iconv_open(terminalEncoding().c_str(), "WINDOWS-1250");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
@@ -76,14 +76,22 @@ std::string converted(const std::string& text) {
 
 void writeText(FILE* out, const std::string& text) {
     const int fd = fileno(out);
-    if (fd >= 0 && isatty(fd) && text.find('\x8A') != std::string::npos) {
-        const std::string shown = converted(text);
-        if (!shown.empty()) {
-            fwrite(shown.data(), 1, shown.size(), out);
-            return;
+    if (fd < 0 || !isatty(fd) || text.find('\x8A') == std::string::npos) {
+        fwrite(text.data(), 1, text.size(), out); // pipes and files get the byte
+        return;
+    }
+    std::string shown = converted(text);
+    if (shown.empty()) {
+        // A terminal without the letter shows the byte as nothing or as
+        // garbage: the nearest letter reads better, as on the manual page.
+        shown = text;
+        for (char& c : shown) {
+            if (c == '\x8A') {
+                c = 'S';
+            }
         }
     }
-    fwrite(text.data(), 1, text.size(), out);
+    fwrite(shown.data(), 1, shown.size(), out);
 }
 
 #endif

@@ -4,7 +4,7 @@
 
 // Console text is Windows-1250: ASCII but for the letter S with caron, the
 // byte 0x8A. That byte is what pipes and files get. A terminal gets the
-// letter in its own encoding instead, where it has one.
+// letter in its own encoding instead, or a plain S where it has none.
 #define S_CARON "\x8A"
 
 // printf to out, the Windows-1250 result written as described above.
