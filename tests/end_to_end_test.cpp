@@ -165,6 +165,24 @@ TEST_F(EndToEnd, KeysChangeThePictureAndAResizeRefitsIt) {
     EXPECT_EQ(program.printed, transcript(defaultsReport));
 }
 
+// A window destroyed by another client (xdotool windowclose does this) ends
+// the program as the window manager's close does: status 0, stdout complete,
+// no X error. Also while keys keep it drawing, when GL may still be at work.
+TEST_F(EndToEnd, AWindowDestroyedFromOutsideEndsTheProgramAsAClose) {
+    for (int keysBefore : {0, 40}) {
+        SCOPED_TRACE("keys before: " + std::to_string(keysBefore));
+        ASSERT_TRUE(startAnswered("20 50 5 5\n"));
+        for (int i = 0; i < keysBefore; ++i) {
+            pressKey(display, window, i % 2 ? "c" : "v");
+        }
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        EXPECT_EQ(waitForExit(program, waitMs), 0) << "stderr: " << program.complained;
+        EXPECT_EQ(program.printed, transcript(defaultsReport));
+        EXPECT_EQ(program.complained, "");
+    }
+}
+
 // Whatever arrives on stdin, the program shows its window and ends cleanly.
 TEST_F(EndToEnd, RandomInputNeverHangsOrCrashesTheProgram) {
     std::mt19937 random(1812);

@@ -3,6 +3,7 @@
 #include "keys.h"
 #include "options.h"
 #include "scene.h"
+#include "window_destroyed.h"
 
 #include <GL/glut.h>
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     // focused, once there is a shaft to show.
     askShaftParameters(shaftDimensions);
     glutCreateWindow("Navojna gred");
+    endWhenTheWindowIsDestroyed();          // by another client: as if closed (X only)
     initScene(buildShaft, shaftDimensions); // compiles the shaft's list once
     glutReshapeFunc(reshapeView);
     glutKeyboardFunc(handleKey);

@@ -1,0 +1,18 @@
+#pragma once
+
+// A window destroyed by another program (xdotool windowclose, a desktop's
+// kill menu) ends the process as a close by the window manager does: status
+// 0, through exit(), the report complete on stdout.
+//
+// Only X11 lets another client destroy the window; freeglut then keeps the
+// process running without one. On Windows only the window's own thread can
+// destroy it, so there is nothing to do: CMake compiles the X11 handling, and
+// defines NAVOJNA_X11, where the program runs on X.
+
+#if defined(NAVOJNA_X11)
+// Watches the current GL context's window; call it once, after
+// glutCreateWindow, before the event loop.
+void endWhenTheWindowIsDestroyed();
+#else
+inline void endWhenTheWindowIsDestroyed() {}
+#endif
