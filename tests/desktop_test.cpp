@@ -1,0 +1,412 @@
+// The real program on a desktop as a user has it: a window manager that
+// focuses new windows (Debian's openbox, started here on the test run's X
+// server), the program in a real terminal (tmux). While a prompt waits the
+// program has no window on screen; once answered, its window is shown, drawn
+// and has the keyboard, so keys work without a click.
+
+#include "picture_checks.h"
+#include "program_window.h"
+#include "terminal_pane.h"
+#include "viewer_process.h"
+#include "xwindow.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr int waitLimitMs = 15000; // bounds every single wait
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point deadlineIn(int ms) {
+    return Clock::now() + std::chrono::milliseconds(ms);
+}
+
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0; // windows come and go between two requests
+}
+
+// A window property of 32-bit items, or empty.
+std::vector<unsigned long> property(Display* display, Window window, const char* name) {
+    std::vector<unsigned long> values;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom atom = XInternAtom(display, name, False);
+    if (XGetWindowProperty(display, window, atom, 0, 64, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr) {
+        if (format == 32) {
+            const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+            values.assign(items, items + count);
+        }
+        XFree(data);
+    }
+    return values;
+}
+
+std::string windowName(Display* display, Window window) {
+    char* name = nullptr;
+    std::string text;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+        text = name;
+        XFree(name);
+    }
+    return text;
+}
+
+// Every window of the program, at any depth (a window manager puts it in a
+// frame), by its title or by the process id that freeglut sets on it.
+void collectWindows(Display* display, Window parent, pid_t pid, std::vector<Window>& found) {
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) {
+        return;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        const std::vector<unsigned long> owner = property(display, children[i], "_NET_WM_PID");
+        if (windowName(display, children[i]) == "Navojna gred" ||
+            (!owner.empty() && static_cast<pid_t>(owner[0]) == pid)) {
+            found.push_back(children[i]);
+        }
+        collectWindows(display, children[i], pid, found);
+    }
+    if (children) {
+        XFree(children);
+    }
+}
+
+// The program's windows that are viewable: mapped, and inside a mapped frame.
+std::vector<Window> viewableWindows(Display* display, pid_t pid) {
+    XSetErrorHandler(ignoreErrors);
+    std::vector<Window> windows, viewable;
+    collectWindows(display, DefaultRootWindow(display), pid, windows);
+    for (Window w : windows) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display, w, &a) != 0 && a.map_state == IsViewable) {
+            viewable.push_back(w);
+        }
+    }
+    return viewable;
+}
+
+// The window manager's answer to a request sent now: once it has set the
+// frame extents of a window of ours, it has handled every event before it (a
+// window's map request among them). False when it does not answer in time.
+bool windowManagerCaughtUp(Display* display, int timeoutMs) {
+    const Window root = DefaultRootWindow(display);
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = probe;
+    e.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    e.xclient.format = 32;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(display, False);
+    bool answered = false;
+    for (const auto deadline = deadlineIn(timeoutMs); !answered && Clock::now() < deadline;) {
+        answered = property(display, probe, "_NET_FRAME_EXTENTS").size() == 4;
+        if (!answered) {
+            sleepMs(10);
+        }
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return answered;
+}
+
+// The window that has the keyboard, as X and as the window manager say.
+Window inputFocus(Display* display) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus;
+}
+
+Window activeWindow(Display* display) {
+    const std::vector<unsigned long> active =
+        property(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW");
+    return active.empty() ? 0 : active[0];
+}
+
+// A key as the keyboard sends it: to whichever window has the focus.
+void typeKey(Display* display, const char* keyName) {
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keyName));
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+}
+
+// Asks the window manager to close the window, as its close button does.
+void closeThroughWindowManager(Display* display, Window window) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = 2; // from a pager or a task bar: a user's request
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(display, False);
+}
+
+std::string readLink(const std::string& path) {
+    char target[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The program that the pane's shell runs: a child of the shell whose binary
+// is the program under test. -1 when none appears in time.
+pid_t programInPane(const TerminalPane& pane, int timeoutMs) {
+    const pid_t shell = std::atoi(tmux(pane, "list-panes -a -F '#{pane_pid}'").c_str());
+    char binary[PATH_MAX];
+    if (shell <= 0 || realpath(viewerBinary().c_str(), binary) == nullptr) {
+        return -1;
+    }
+    const std::string children =
+        "/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children";
+    for (const auto deadline = deadlineIn(timeoutMs); Clock::now() < deadline; sleepMs(10)) {
+        std::ifstream list(children);
+        for (pid_t child; list >> child;) {
+            if (readLink("/proc/" + std::to_string(child) + "/exe") == binary) {
+                return child;
+            }
+        }
+    }
+    return -1;
+}
+
+// The session's window manager: started once for this test program, ended
+// when its tests are done.
+pid_t windowManager = -1;
+
+// Whether a client already redirects the root window's children: a window
+// manager runs there.
+bool otherWindowManagerRuns(Display* display) {
+    static bool refused = false;
+    refused = false;
+    XSync(display, False);
+    XSetErrorHandler([](Display*, XErrorEvent* e) {
+        refused = refused || e->error_code == BadAccess;
+        return 0;
+    });
+    XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+    XSync(display, False);
+    XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+    XSync(display, False);
+    return refused;
+}
+
+// The window of openbox's _NET_SUPPORTING_WM_CHECK, once openbox runs on the
+// display (an old one left on the root window by a window manager that has
+// ended names a window that is gone).
+bool openboxRuns(Display* display) {
+    const std::vector<unsigned long> check =
+        property(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
+    if (check.empty()) {
+        return false;
+    }
+    XSetErrorHandler(ignoreErrors);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool named = false;
+    if (XGetWindowProperty(display, check[0], XInternAtom(display, "_NET_WM_NAME", False), 0, 64,
+                           False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        named = std::string(reinterpret_cast<char*>(data), count) == "Openbox";
+        XFree(data);
+    }
+    return named;
+}
+
+class Desktop : public ProgramWindowTest {
+  protected:
+    Desktop() : ProgramWindowTest(waitLimitMs) {}
+
+    // openbox with its default settings (focus new windows): a HOME of its
+    // own, so that no user's configuration applies, and no session manager.
+    static void SetUpTestSuite() {
+        Display* display = openDisplay();
+        if (display == nullptr || otherWindowManagerRuns(display)) {
+            if (display) {
+                XCloseDisplay(display);
+            }
+            return; // SetUp fails the tests
+        }
+        const std::string home = testing::TempDir() + "navojna-openbox-" + std::to_string(getpid());
+        mkdir(home.c_str(), 0700);
+        windowManager = fork();
+        if (windowManager == 0) {
+            setenv("HOME", home.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+            freopen("/dev/null", "w", stdout);
+            freopen("/dev/null", "w", stderr);
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        bool running = false;
+        for (const auto deadline = deadlineIn(waitLimitMs);
+             windowManager > 0 && !running && Clock::now() < deadline;) {
+            running = openboxRuns(display);
+            if (!running) {
+                if (waitpid(windowManager, nullptr, WNOHANG) == windowManager) {
+                    windowManager = -1; // it ended: openbox is missing or refused the display
+                    break;
+                }
+                sleepMs(20);
+            }
+        }
+        XCloseDisplay(display);
+        if (!running) {
+            stopWindowManager();
+        }
+    }
+
+    static void TearDownTestSuite() {
+        stopWindowManager();
+    }
+
+    static void stopWindowManager() {
+        if (windowManager <= 0) {
+            return;
+        }
+        kill(windowManager, SIGTERM);
+        for (const auto deadline = deadlineIn(waitLimitMs); Clock::now() < deadline; sleepMs(10)) {
+            if (waitpid(windowManager, nullptr, WNOHANG) == windowManager) {
+                windowManager = -1;
+                return;
+            }
+        }
+        kill(windowManager, SIGKILL);
+        waitpid(windowManager, nullptr, 0);
+        windowManager = -1;
+    }
+
+    void SetUp() override {
+        ASSERT_GT(windowManager, 0) << "openbox did not start on the display (Debian package "
+                                       "openbox; no other window manager may run there)";
+        ProgramWindowTest::SetUp();
+    }
+
+    void TearDown() override {
+        if (pid > 0) {
+            kill(pid, SIGKILL); // a program left running by a failed test
+        }
+        closeTerminalPane(pane);
+        ProgramWindowTest::TearDown();
+    }
+
+    // Starts the program in a terminal pane, in a UTF-8 locale.
+    void startInTerminal() {
+        pane = openTerminalPane();
+        runCommand(pane, "env LANG=C.UTF-8 " + viewerBinary());
+    }
+
+    // Once answered: the window is viewable, drawn, and has the keyboard.
+    bool waitUntilShownDrawnAndFocused() {
+        std::vector<Window> shown;
+        for (const auto deadline = deadlineIn(waitLimitMs); shown.empty() && Clock::now() < deadline;) {
+            shown = viewableWindows(display, pid);
+            if (shown.empty()) {
+                sleepMs(20);
+            }
+        }
+        window = findWindowByTitle(display, title);
+        if (shown.empty() || window == 0) {
+            ADD_FAILURE() << "the window was not shown; screen:\n" << screenOf(pane);
+            return false;
+        }
+        placeWindow = false; // the window manager has placed it
+        if (!waitUntilDrawn()) {
+            return false;
+        }
+        bool focused = false;
+        for (const auto deadline = deadlineIn(waitLimitMs); !focused && Clock::now() < deadline;) {
+            focused = inputFocus(display) == window && activeWindow(display) == window;
+            if (!focused) {
+                sleepMs(20);
+            }
+        }
+        EXPECT_EQ(inputFocus(display), window) << "the window does not have the keyboard";
+        EXPECT_EQ(activeWindow(display), window) << "the window manager did not activate it";
+        return focused;
+    }
+
+    // A key typed without a click reaches the window: the picture changes.
+    void expectKeyWithoutAClickTurnsTheShaft() {
+        typeKey(display, "c");
+        const Picture turned = waitForPicture([&](const Picture& p) { return p.rgb != first.rgb; });
+        EXPECT_GT(turned.width, 0) << "C typed to the focused window did not change the picture";
+    }
+
+    TerminalPane pane;
+    pid_t pid = -1;
+};
+
+TEST_F(Desktop, NoWindowWhileAPromptWaitsThenItIsShownFocusedAndTakesKeys) {
+    startInTerminal();
+    const std::pair<const char*, const char*> dialogue[] = {{"Velikost trapeznega navoja =", "20"},
+                                                            {"Dolzina ostalega dela gredi =", "50"},
+                                                            {"Korak trapeznega navoja =", "5"},
+                                                            {"\xC5\xA0tevilo ovojev =", "5"}};
+    for (auto [prompt, answer] : dialogue) {
+        SCOPED_TRACE(prompt);
+        ASSERT_TRUE(waitForScreen(pane, prompt, waitMs));
+        if (pid <= 0) {
+            pid = programInPane(pane, waitMs);
+            ASSERT_GT(pid, 0) << "the program is not running in the pane";
+        }
+        ViewerProcess waiting;
+        waiting.pid = pid;
+        ASSERT_TRUE(waitUntilReadingInput(waiting, waitMs)) << "not waiting for an answer";
+        // A window made before the read would have been shown by now: the
+        // window manager has handled every request that came before.
+        ASSERT_TRUE(windowManagerCaughtUp(display, waitMs)) << "openbox does not answer";
+        EXPECT_EQ(viewableWindows(display, pid).size(), 0u) << "a window while the prompt waits";
+        EXPECT_EQ(findWindowByTitle(display, title), 0u) << "a window exists, shown or not";
+        typeLine(pane, answer);
+    }
+    ASSERT_TRUE(waitUntilShownDrawnAndFocused());
+    expectKeyWithoutAClickTurnsTheShaft();
+    closeThroughWindowManager(display, window);
+    EXPECT_EQ(exitStatusOf(pane, waitMs), "0");
+    EXPECT_TRUE(waitForScreen(pane, "(H,N) translacija  v z osi", waitMs));
+}
+
+// Typed before the first prompt is even out, the answers wait in the terminal
+// for the program, which reads them all: nothing took the keyboard from it.
+TEST_F(Desktop, AnswersTypedRightAfterTheStartReachTheProgram) {
+    startInTerminal();
+    for (const char* answer : {"24", "30", "4", "3.5"}) {
+        typeLine(pane, answer);
+    }
+    pid = programInPane(pane, waitMs);
+    ASSERT_GT(pid, 0) << "the program is not running in the pane";
+    ASSERT_TRUE(waitUntilShownDrawnAndFocused());
+    EXPECT_TRUE(waitForScreen(pane, "Skupna dolzina gredi = 44.000000", waitMs));
+    expectKeyWithoutAClickTurnsTheShaft();
+    // Destroyed by another client inside the window manager's frame: the
+    // program ends as if closed.
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    EXPECT_EQ(exitStatusOf(pane, waitMs), "0");
+}
+
+} // namespace
