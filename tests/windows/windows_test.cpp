@@ -7,6 +7,7 @@
 // Wine prefix. The Linux program comes from this build (or NAVOJNA_BINARY).
 
 #include "cases.h"
+#include "option_lines.h"
 #include "picture_checks.h"
 #include "program_window.h"
 #include "random_answers.h"
@@ -15,13 +16,16 @@
 #include "viewer_process.h"
 #include "xwindow.h"
 
+#include <X11/Xutil.h>
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +67,86 @@ std::string complaintsBesidesWinesDisplay(const std::string& complained) {
         return complained;
     }
     return complained.substr(at + warning.size());
+}
+
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0; // Wine's windows come and go between two requests
+}
+
+// The program's windows at any depth that are viewable: those titled like its
+// window, and every window of its class (Wine's hidden helpers among them).
+void collectViewable(Display* display, Window parent, std::vector<Window>& found) {
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) {
+        return;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        XClassHint hint{};
+        bool ours = false;
+        if (XGetClassHint(display, children[i], &hint) != 0) {
+            ours = hint.res_name && std::string(hint.res_name) == "navojna-gred.exe";
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+            ours = ours || std::string(name) == "Navojna gred";
+            XFree(name);
+        }
+        XWindowAttributes a{};
+        if (ours && XGetWindowAttributes(display, children[i], &a) != 0 &&
+            a.map_state == IsViewable) {
+            found.push_back(children[i]);
+        }
+        collectViewable(display, children[i], found);
+    }
+    if (children) {
+        XFree(children);
+    }
+}
+
+std::vector<Window> viewableWindowsOfTheProgram(Display* display) {
+    XSync(display, False);
+    XSetErrorHandler(ignoreErrors);
+    std::vector<Window> found;
+    collectViewable(display, DefaultRootWindow(display), found);
+    return found;
+}
+
+std::string linkOf(const std::string& path) {
+    char target[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+}
+
+// Waits until a thread of the program is blocked reading the pipe to its
+// stdin. Wine reads it straight, through a copy of the descriptor, so the
+// read is on any descriptor of the same pipe.
+bool waitUntilReadingThePipe(const ViewerProcess& program, int timeoutMs) {
+    const std::string pipe = linkOf("/proc/self/fd/" + std::to_string(program.input));
+    const std::string process = "/proc/" + std::to_string(program.pid);
+    for (int waited = 0; waited <= timeoutMs; waited += 10) {
+        if (FILE* threads = popen(("ls " + process + "/task 2>/dev/null").c_str(), "r")) {
+            bool reading = false;
+            for (long thread; !reading && fscanf(threads, "%ld", &thread) == 1;) {
+                if (FILE* f = fopen(
+                        (process + "/task/" + std::to_string(thread) + "/syscall").c_str(), "r")) {
+                    long number = -1;
+                    unsigned long fd = 0;
+                    reading = fscanf(f, "%ld %lx", &number, &fd) == 2 && number == 0 &&
+                              linkOf(process + "/fd/" + std::to_string(fd)) == pipe;
+                    fclose(f);
+                }
+            }
+            pclose(threads);
+            if (reading) {
+                return true;
+            }
+        }
+        usleep(10000);
+    }
+    return false;
 }
 
 class UnderWine : public ProgramWindowTest {
@@ -159,6 +243,26 @@ TEST_F(UnderWine, DialoguePrintsTheLinuxBytesWithCrLfLineEnds) {
     }
 }
 
+// The window comes after the answers: while the program waits on the console,
+// none of its windows is shown; after the last answer its window is.
+TEST_F(UnderWine, NoVisibleWindowWhileItWaitsOnTheConsole) {
+    ASSERT_TRUE(start());
+    const std::vector<DialogueStep> steps = {
+        {greeting + prompts[0], "20\n"}, {prompts[1], "50 5\n"}, {prompts[3], "5\n"}};
+    for (const DialogueStep& step : steps) {
+        SCOPED_TRACE(step.waitFor);
+        ASSERT_TRUE(waitForOutputEnding(program, withCrLf(step.waitFor), waitMs))
+            << program.printed;
+        ASSERT_TRUE(waitUntilReadingThePipe(program, waitMs)) << "not waiting for an answer";
+        EXPECT_EQ(viewableWindowsOfTheProgram(display).size(), 0u) << "a window while it waits";
+        writeInput(program, step.answer);
+    }
+    ASSERT_TRUE(waitUntilDrawn());
+    EXPECT_EQ(viewableWindowsOfTheProgram(display), std::vector<Window>{window});
+    EXPECT_EQ(closeAndWait(), 0);
+    EXPECT_EQ(program.printed, withCrLf(transcript(defaultsReport)));
+}
+
 TEST_F(UnderWine, WindowIsTitled500By500AndDrawsTheLinuxPicture) {
     // The Linux program first, alone on the display: overlapping windows would
     // spoil each other's pixels.
@@ -227,6 +331,27 @@ TEST_F(UnderWine, HelpAndVersionAnswerWithoutAWindow) {
             EXPECT_EQ(program.printed, want);
         }
         EXPECT_EQ(program.complained, "");
+        EXPECT_EQ(findWindowByTitle(display, title), 0u);
+    }
+}
+
+// A wrong argument: one line, status 2, before freeglut (which would warn of
+// Wine's DISPLAY) or the console sees anything.
+TEST_F(UnderWine, AWrongArgumentEndsWithOneLineAndStatus2) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--verison"}, unknownArgumentLine("--verison")},
+        {{"-geometry", "banana"}, badGeometryLine("banana")},
+    };
+    for (const auto& [args, line] : cases) {
+        SCOPED_TRACE(args.back());
+        std::vector<std::string> command{wine, exe};
+        command.insert(command.end(), args.begin(), args.end());
+        program = startProgram(command);
+        writeInput(program, "20 50 5 5\n");
+        closeInput(program);
+        EXPECT_EQ(waitForExit(program, waitMs), 2);
+        EXPECT_EQ(program.complained, withCrLf(line));
+        EXPECT_EQ(program.printed, "");
         EXPECT_EQ(findWindowByTitle(display, title), 0u);
     }
 }
