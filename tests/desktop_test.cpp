@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -194,6 +195,34 @@ pid_t programInPane(const TerminalPane& pane, int timeoutMs) {
 // when its tests are done.
 pid_t windowManager = -1;
 
+// The root window's properties before it started. openbox leaves some of its
+// own behind, _NET_SUPPORTING_WM_CHECK among them, naming a window that is
+// gone, and freeglut's glutInit dies of a BadWindow on it: the later tests on
+// the display need them removed.
+std::vector<Atom> rootPropertiesBefore;
+
+std::vector<Atom> rootProperties(Display* display) {
+    int count = 0;
+    Atom* atoms = XListProperties(display, DefaultRootWindow(display), &count);
+    std::vector<Atom> list(atoms, atoms + (atoms ? count : 0));
+    if (atoms) {
+        XFree(atoms);
+    }
+    return list;
+}
+
+void removeWindowManagerProperties() {
+    if (Display* display = openDisplay()) {
+        for (Atom atom : rootProperties(display)) {
+            if (std::find(rootPropertiesBefore.begin(), rootPropertiesBefore.end(), atom) ==
+                rootPropertiesBefore.end()) {
+                XDeleteProperty(display, DefaultRootWindow(display), atom);
+            }
+        }
+        XCloseDisplay(display);
+    }
+}
+
 // Whether a client already redirects the root window's children: a window
 // manager runs there.
 bool otherWindowManagerRuns(Display* display) {
@@ -250,6 +279,7 @@ class Desktop : public ProgramWindowTest {
             }
             return; // SetUp fails the tests
         }
+        rootPropertiesBefore = rootProperties(display);
         const std::string home = testing::TempDir() + "navojna-openbox-" + std::to_string(getpid());
         mkdir(home.c_str(), 0700);
         windowManager = fork();
@@ -291,12 +321,14 @@ class Desktop : public ProgramWindowTest {
         for (const auto deadline = deadlineIn(waitLimitMs); Clock::now() < deadline; sleepMs(10)) {
             if (waitpid(windowManager, nullptr, WNOHANG) == windowManager) {
                 windowManager = -1;
+                removeWindowManagerProperties();
                 return;
             }
         }
         kill(windowManager, SIGKILL);
         waitpid(windowManager, nullptr, 0);
         windowManager = -1;
+        removeWindowManagerProperties();
     }
 
     void SetUp() override {
@@ -322,7 +354,8 @@ class Desktop : public ProgramWindowTest {
     // Once answered: the window is viewable, drawn, and has the keyboard.
     bool waitUntilShownDrawnAndFocused() {
         std::vector<Window> shown;
-        for (const auto deadline = deadlineIn(waitLimitMs); shown.empty() && Clock::now() < deadline;) {
+        for (const auto deadline = deadlineIn(waitLimitMs);
+             shown.empty() && Clock::now() < deadline;) {
             shown = viewableWindows(display, pid);
             if (shown.empty()) {
                 sleepMs(20);
