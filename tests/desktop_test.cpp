@@ -201,6 +201,8 @@ pid_t windowManager = -1;
 // the display need them removed.
 std::vector<Atom> rootPropertiesBefore;
 
+std::string home; // openbox's, for what it writes there
+
 std::vector<Atom> rootProperties(Display* display) {
     int count = 0;
     Atom* atoms = XListProperties(display, DefaultRootWindow(display), &count);
@@ -280,7 +282,7 @@ class Desktop : public ProgramWindowTest {
             return; // SetUp fails the tests
         }
         rootPropertiesBefore = rootProperties(display);
-        const std::string home = testing::TempDir() + "navojna-openbox-" + std::to_string(getpid());
+        home = testing::TempDir() + "navojna-openbox-" + std::to_string(getpid());
         mkdir(home.c_str(), 0700);
         windowManager = fork();
         if (windowManager == 0) {
@@ -311,6 +313,9 @@ class Desktop : public ProgramWindowTest {
 
     static void TearDownTestSuite() {
         stopWindowManager();
+        if (!home.empty()) {
+            std::system(("rm -rf '" + home + "'").c_str());
+        }
     }
 
     static void stopWindowManager() {
