@@ -13,6 +13,7 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -286,6 +287,7 @@ class Desktop : public ProgramWindowTest {
         mkdir(home.c_str(), 0700);
         windowManager = fork();
         if (windowManager == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM); // a test killed on its timeout takes openbox along
             setenv("HOME", home.c_str(), 1);
             setenv("XDG_CONFIG_HOME", home.c_str(), 1);
             freopen("/dev/null", "w", stdout);
