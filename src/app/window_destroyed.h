@@ -2,7 +2,7 @@
 
 // A window destroyed by another program (xdotool windowclose, a desktop's
 // kill menu) ends the process as a close by the window manager does: status
-// 0, through exit(), the report complete on stdout.
+// 0, the report complete on stdout.
 //
 // Only X11 lets another client destroy the window; freeglut then keeps the
 // process running without one. On Windows only the window's own thread can

@@ -4,49 +4,33 @@
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
 
-// freeglut reads the DestroyNotify of its window and ignores it. So that it
-// needs no polling and no GLUT call of its own, Xlib's hook for turning wire
-// events into XEvents (XESetWireToEvent) turns that DestroyNotify into the
-// WM_DELETE_WINDOW message of a window manager's close, and freeglut closes
-// and exits as it always does. Its close then destroys the window again and
-// GLX may complain of the drawable: errors about the window that is gone are
-// ignored, every other one goes to the handler that was there before.
+#include <cstdio>
+#include <unistd.h>
+
+// freeglut reads the DestroyNotify of its window and ignores it, and from then
+// on every picture it draws would fail on the window that is gone. Xlib's hook
+// for turning wire events into XEvents (XESetWireToEvent) sees that event as
+// soon as it arrives, before any error about the window: no polling, no GLUT
+// call of its own. Handing the event on as the window manager's close message
+// instead lets freeglut close as always, but its closing of the display, with
+// errors about the gone window still on the way, can abort inside Xlib and
+// Mesa. So the hook ends the process itself.
 
 namespace {
 
 Window watched = 0;
-Atom protocols = 0;
-Atom deleteWindow = 0;
-bool gone = false;
 Bool (*convertDestroyNotify)(Display*, XEvent*, xEvent*) = nullptr;
-int (*earlierErrorHandler)(Display*, XErrorEvent*) = nullptr;
 
-// Runs inside Xlib, which may hold the display's lock: it calls no Xlib
-// function, it only rewrites the event.
-Bool closeWhenDestroyed(Display* display, XEvent* event, xEvent* wire) {
+// Runs inside Xlib, which may hold the display's lock: exit() would run the
+// libraries' exit handlers, which may want the display again. So the output
+// streams are flushed here, as exit() would, and the process ends at once.
+Bool endWhenDestroyed(Display* display, XEvent* event, xEvent* wire) {
     const Bool keep = convertDestroyNotify(display, event, wire);
     if (keep && event->type == DestroyNotify && event->xdestroywindow.window == watched) {
-        gone = true;
-        const XAnyEvent any = event->xany;
-        event->xclient = XClientMessageEvent{};
-        event->xclient.type = ClientMessage;
-        event->xclient.serial = any.serial;
-        event->xclient.send_event = any.send_event;
-        event->xclient.display = display;
-        event->xclient.window = watched;
-        event->xclient.message_type = protocols;
-        event->xclient.format = 32;
-        event->xclient.data.l[0] = static_cast<long>(deleteWindow);
-        event->xclient.data.l[1] = CurrentTime;
+        fflush(nullptr);
+        _exit(0); // the status of a close by the window manager
     }
     return keep;
-}
-
-int ignoreTheGoneWindow(Display* display, XErrorEvent* error) {
-    if (gone && error->resourceid == watched) {
-        return 0;
-    }
-    return earlierErrorHandler ? earlierErrorHandler(display, error) : 0;
 }
 
 } // namespace
@@ -54,11 +38,7 @@ int ignoreTheGoneWindow(Display* display, XErrorEvent* error) {
 void endWhenTheWindowIsDestroyed() {
     Display* display = glXGetCurrentDisplay();
     watched = glXGetCurrentDrawable(); // freeglut draws straight into its window
-    if (display == nullptr || watched == 0) {
-        return;
+    if (display != nullptr && watched != 0) {
+        convertDestroyNotify = XESetWireToEvent(display, DestroyNotify, endWhenDestroyed);
     }
-    protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-    deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    earlierErrorHandler = XSetErrorHandler(ignoreTheGoneWindow);
-    convertDestroyNotify = XESetWireToEvent(display, DestroyNotify, closeWhenDestroyed);
 }
