@@ -15,20 +15,40 @@
 // instead lets freeglut close as always, but its closing of the display, with
 // errors about the gone window still on the way, can abort inside Xlib and
 // Mesa. So the hook ends the process itself.
+//
+// freeglut's own close destroys the window too: once the window manager has
+// asked for a close, the DestroyNotify that follows is that one, and freeglut
+// ends the process as always.
 
 namespace {
 
 Window watched = 0;
+Atom deleteWindow = 0;
+bool closing = false;
 Bool (*convertDestroyNotify)(Display*, XEvent*, xEvent*) = nullptr;
+Bool (*convertClientMessage)(Display*, XEvent*, xEvent*) = nullptr;
 
-// Runs inside Xlib, which may hold the display's lock: exit() would run the
-// libraries' exit handlers, which may want the display again. So the output
-// streams are flushed here, as exit() would, and the process ends at once.
+// Both run inside Xlib, which may hold the display's lock: exit() would run
+// the libraries' exit handlers, which may want the display again. So the
+// output streams are flushed here, as exit() would, and the process ends at
+// once.
 Bool endWhenDestroyed(Display* display, XEvent* event, xEvent* wire) {
     const Bool keep = convertDestroyNotify(display, event, wire);
-    if (keep && event->type == DestroyNotify && event->xdestroywindow.window == watched) {
+    if (keep && !closing && event->type == DestroyNotify &&
+        event->xdestroywindow.window == watched) {
         fflush(nullptr);
         _exit(0); // the status of a close by the window manager
+    }
+    return keep;
+}
+
+// The close request as freeglut knows it: WM_DELETE_WINDOW for its window.
+Bool noteCloseRequest(Display* display, XEvent* event, xEvent* wire) {
+    const Bool keep = convertClientMessage(display, event, wire);
+    if (keep && event->type == ClientMessage && event->xclient.window == watched &&
+        event->xclient.format == 32 &&
+        static_cast<Atom>(event->xclient.data.l[0]) == deleteWindow) {
+        closing = true;
     }
     return keep;
 }
@@ -39,6 +59,8 @@ void endWhenTheWindowIsDestroyed() {
     Display* display = glXGetCurrentDisplay();
     watched = glXGetCurrentDrawable(); // freeglut draws straight into its window
     if (display != nullptr && watched != 0) {
+        deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
         convertDestroyNotify = XESetWireToEvent(display, DestroyNotify, endWhenDestroyed);
+        convertClientMessage = XESetWireToEvent(display, ClientMessage, noteCloseRequest);
     }
 }
