@@ -173,13 +173,12 @@ std::string readLink(const std::string& path) {
 // The program that the pane's shell runs: a child of the shell whose binary
 // is the program under test. -1 when none appears in time.
 pid_t programInPane(const TerminalPane& pane, int timeoutMs) {
-    const pid_t shell = std::atoi(tmux(pane, "list-panes -a -F '#{pane_pid}'").c_str());
     char binary[PATH_MAX];
-    if (shell <= 0 || realpath(viewerBinary().c_str(), binary) == nullptr) {
+    if (pane.shellPid <= 0 || realpath(viewerBinary().c_str(), binary) == nullptr) {
         return -1;
     }
-    const std::string children =
-        "/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children";
+    const std::string shell = std::to_string(pane.shellPid);
+    const std::string children = "/proc/" + shell + "/task/" + shell + "/children";
     for (const auto deadline = deadlineIn(timeoutMs); Clock::now() < deadline; sleepMs(10)) {
         std::ifstream list(children);
         for (pid_t child; list >> child;) {

@@ -53,24 +53,13 @@ TEST_F(EndToEnd, DialogueOverAPipePromptsBeforeEachReadAndPrintsExactBytes) {
 // the same bytes, the byte 0x8A included, in UTF-8 and in a decimal-comma
 // locale (scripts/test.sh generates sl_SI.UTF-8), where a point still reads.
 TEST_F(EndToEnd, DialogueOverAPipeIsTheSameInEveryLocale) {
-    const std::string firstPrompt = greeting + prompts[0];
-    const DialogueCase cases[] = {
-        {"one answer per line",
-         {{firstPrompt, "20\n"}, {prompts[1], "50\n"}, {prompts[2], "5\n"}, {prompts[3], "5\n"}},
-         false,
-         transcript(defaultsReport),
-         ""},
-        {"decimals on one line",
-         {{firstPrompt, "20.3 12.5 4 3.5\n"}},
-         false,
-         transcript(report("20.299999", "4.000000", "4.000000", "3.500000", "26.500000")),
-         ""},
+    std::vector<DialogueCase> cases = dialogueCases();
+    cases.push_back(
         {"a decimal comma",
-         {{firstPrompt, "20\n"}, {prompts[1], "12,5\n"}},
+         {{greeting + prompts[0], "20\n"}, {prompts[1], "12,5\n"}},
          false,
          transcript(report("20.000000", "5.000000", "5.000000", "5.000000", "37.000000")),
-         unreadableNote("Korak trapeznega navoja", ",5", true)},
-    };
+         unreadableNote("Korak trapeznega navoja", ",5", true)});
     for (const char* locale : {"LANG=C.UTF-8", "LC_ALL=sl_SI.UTF-8"}) {
         for (const DialogueCase& c : cases) {
             SCOPED_TRACE(std::string(locale) + ", " + c.name);

@@ -19,7 +19,6 @@
 #include <X11/Xutil.h>
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -112,41 +111,6 @@ std::vector<Window> viewableWindowsOfTheProgram(Display* display) {
     std::vector<Window> found;
     collectViewable(display, DefaultRootWindow(display), found);
     return found;
-}
-
-std::string linkOf(const std::string& path) {
-    char target[PATH_MAX];
-    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
-}
-
-// Waits until a thread of the program is blocked reading the pipe to its
-// stdin. Wine reads it straight, through a copy of the descriptor, so the
-// read is on any descriptor of the same pipe.
-bool waitUntilReadingThePipe(const ViewerProcess& program, int timeoutMs) {
-    const std::string pipe = linkOf("/proc/self/fd/" + std::to_string(program.input));
-    const std::string process = "/proc/" + std::to_string(program.pid);
-    for (int waited = 0; waited <= timeoutMs; waited += 10) {
-        if (FILE* threads = popen(("ls " + process + "/task 2>/dev/null").c_str(), "r")) {
-            bool reading = false;
-            for (long thread; !reading && fscanf(threads, "%ld", &thread) == 1;) {
-                if (FILE* f = fopen(
-                        (process + "/task/" + std::to_string(thread) + "/syscall").c_str(), "r")) {
-                    long number = -1;
-                    unsigned long fd = 0;
-                    reading = fscanf(f, "%ld %lx", &number, &fd) == 2 && number == 0 &&
-                              linkOf(process + "/fd/" + std::to_string(fd)) == pipe;
-                    fclose(f);
-                }
-            }
-            pclose(threads);
-            if (reading) {
-                return true;
-            }
-        }
-        usleep(10000);
-    }
-    return false;
 }
 
 class UnderWine : public ProgramWindowTest {
@@ -253,7 +217,7 @@ TEST_F(UnderWine, NoVisibleWindowWhileItWaitsOnTheConsole) {
         SCOPED_TRACE(step.waitFor);
         ASSERT_TRUE(waitForOutputEnding(program, withCrLf(step.waitFor), waitMs))
             << program.printed;
-        ASSERT_TRUE(waitUntilReadingThePipe(program, waitMs)) << "not waiting for an answer";
+        ASSERT_TRUE(waitUntilReadingInput(program, waitMs)) << "not waiting for an answer";
         EXPECT_EQ(viewableWindowsOfTheProgram(display).size(), 0u) << "a window while it waits";
         writeInput(program, step.answer);
     }
