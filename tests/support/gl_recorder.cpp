@@ -1,5 +1,6 @@
 #include "gl_recorder.h"
 
+#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -117,4 +118,45 @@ std::vector<Strip> recordedStrips() {
         strips.push_back(strip);
     }
     return strips;
+}
+
+namespace {
+
+template <typename Entry> bool lookUp(Entry& entry, const char* name) {
+    entry = reinterpret_cast<Entry>(glutGetProcAddress(name));
+    return entry != nullptr;
+}
+
+} // namespace
+
+bool driverStreamCalls(GlStreamCalls& calls) {
+    return lookUp(calls.begin, "glBegin") && lookUp(calls.end, "glEnd") &&
+           lookUp(calls.edgeFlag, "glEdgeFlag") && lookUp(calls.normal3f, "glNormal3f") &&
+           lookUp(calls.color3f, "glColor3f") && lookUp(calls.vertex3f, "glVertex3f");
+}
+
+void replayRecordedCalls(const GlStreamCalls& calls) {
+    for (const GlCall& c : glCalls) {
+        const auto& v = c.value;
+        switch (c.kind) {
+        case GlCallKind::Begin:
+            calls.begin(c.mode);
+            break;
+        case GlCallKind::End:
+            calls.end();
+            break;
+        case GlCallKind::EdgeFlag:
+            calls.edgeFlag(static_cast<GLboolean>(c.mode));
+            break;
+        case GlCallKind::Normal:
+            calls.normal3f(v[0], v[1], v[2]);
+            break;
+        case GlCallKind::Color:
+            calls.color3f(v[0], v[1], v[2]);
+            break;
+        case GlCallKind::Vertex:
+            calls.vertex3f(v[0], v[1], v[2]);
+            break;
+        }
+    }
 }

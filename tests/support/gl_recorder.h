@@ -41,3 +41,22 @@ struct Strip {
 // pairs with equal normals, and a glEnd closing each strip. Any break in that
 // pattern is reported as a test failure and yields no strips.
 std::vector<Strip> recordedStrips();
+
+// Six entry points to send a recorded stream to: the GL driver's own, or
+// another implementation of the same calls.
+struct GlStreamCalls {
+    void (*begin)(GLenum);
+    void (*end)();
+    void (*edgeFlag)(GLboolean);
+    void (*normal3f)(GLfloat, GLfloat, GLfloat);
+    void (*color3f)(GLfloat, GLfloat, GLfloat);
+    void (*vertex3f)(GLfloat, GLfloat, GLfloat);
+};
+
+// The driver's entry points, as GLUT looks them up: in a program that links
+// the recorder, the GL names are the recorder's, so these are the way to
+// reach the driver. Needs a current context; false if one is missing.
+bool driverStreamCalls(GlStreamCalls& calls);
+
+// Sends every recorded call, in order, to calls.
+void replayRecordedCalls(const GlStreamCalls& calls);

@@ -5,8 +5,10 @@
 #include "camera.h"
 #include "dimensions.h"
 #include "display_lists.h"
+#include "gl_recorder.h"
 #include "glu_view.h"
 #include "picture_checks.h"
+#include "scene.h"
 #include "shaft_strips.h"
 
 #include <GL/glu.h>
@@ -14,12 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
-
-// The mesh compiled against the layer (tests/web/CMakeLists.txt).
-void emitShaftStripsThroughLayer(const ShaftDimensions& dims);
 
 namespace {
 
@@ -32,34 +32,25 @@ constexpr int side = 500;
 // strip, a normal missing or a vertex out of order moves far more.
 constexpr PictureTolerance sameThroughLayer{0.001, 4};
 
-const GLfloat materialDiffuse[] = {0.7f, 0.7f, 0.7f, 1.0f};
-const GLfloat materialSpecular[] = {1.0f, 1.0f, 1.0f, 1.0f};
-const GLfloat materialShininess[] = {100.0f};
+// The recorder stands in for the mesh's GL calls in this program: the mesh's
+// stream is recorded once, then replayed into Mesa's list (through the
+// driver's own entry points) and into the layer's.
+GlStreamCalls driver;
+const GlStreamCalls layer = {recordedBegin,    recordedEnd,     recordedEdgeFlag,
+                             recordedNormal3f, recordedColor3f, recordedVertex3f};
 
-// The program's fixed state: lit grey material on blue.
-void setUpScene() {
-    glClearColor(0.0f, 0.0f, 1.0f, 0.0f);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, materialDiffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, materialSpecular);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SHININESS, materialShininess);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
-}
+ShaftDimensions viewed; // the record the view fits
 
-// The program's fitted view of d, and then the extra transform.
-void fitView(const ShaftDimensions& d, const std::function<void()>& extra = [] {}) {
-    glViewport(0, 0, side, side);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(fieldOfView, 1.0, nearPlane, farPlane);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(eyePosition[0], eyePosition[1], eyePosition[2], 0, 0, 0, 0, 1, 0);
-    const float scale = fitScale(d);
-    glScalef(scale, scale, scale);
-    glTranslatef(0.0f, 0.0f, -d.turnCount * d.pitch * 0.5f);
+// The program's scene for d: its fixed state and its list, compiled by
+// initScene from the mesh's recorded stream; then its fitted view at the
+// test's size, and the extra transform.
+void setUpScene(
+    const ShaftDimensions& d, const std::function<void()>& extra = [] {}) {
+    viewed = d;
+    resetGlRecorder(true);
+    emitShaftStrips(d);
+    initScene([] { replayRecordedCalls(driver); }, viewed);
+    reshapeView(side, side);
     extra();
 }
 
@@ -105,32 +96,29 @@ TEST(DisplayLists, TheShaftThroughTheLayerLooksAsThroughMesasList) {
     };
     for (const ShaftCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const GLuint mesaList = glGenLists(1);
-        glNewList(mesaList, GL_COMPILE);
-        emitShaftStrips(c.dims);
-        glEndList();
+        setUpScene(c.dims, c.keys);
         const GLuint layerList = recordedGenLists(1);
         ASSERT_NE(layerList, 0u);
         recordedNewList(layerList, GL_COMPILE);
-        emitShaftStripsThroughLayer(c.dims);
+        replayRecordedCalls(layer);
         recordedEndList();
         ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-        fitView(c.dims, c.keys);
-        const Picture mesa = drawn([&] { glCallList(mesaList); });
+        const Picture mesa = drawn([&] { glCallList(shaftList); });
         const Picture layer = drawn([&] { recordedCallList(layerList); });
         EXPECT_LT(backgroundPixels(mesa), side * side * 9 / 10) << "the shaft is hardly there";
         EXPECT_TRUE(matchesPicture(layer, mesa, std::string("layer-") + c.name, sameThroughLayer));
         EXPECT_FALSE(recordingRanOutOfMemory());
-        glDeleteLists(mesaList, 1);
+        glDeleteLists(shaftList, 1);
     }
 }
 
 // Vertices laid out for mode, each with a normal of its own: two rows for the
 // strips, quads of four, a convex ring for a polygon or a fan, anything for
 // triangles; a wavy depth and normals that turn along the shape.
-void shape(GLenum mode, void (*begin)(GLenum), void (*end)(), void (*normal)(GLfloat, GLfloat, GLfloat),
-           void (*vertex)(GLfloat, GLfloat, GLfloat), int vertices) {
+void shape(GLenum mode, void (*begin)(GLenum), void (*end)(),
+           void (*normal)(GLfloat, GLfloat, GLfloat), void (*vertex)(GLfloat, GLfloat, GLfloat),
+           int vertices) {
     begin(mode);
     for (int i = 0; i < vertices; ++i) {
         double x, y;
@@ -149,23 +137,25 @@ void shape(GLenum mode, void (*begin)(GLenum), void (*end)(), void (*normal)(GLf
         // Along a strip both vertices of a pair share a normal: GL may split
         // a quad along either diagonal, and then both splits shade alike.
         const int n = mode == GL_QUAD_STRIP || mode == GL_TRIANGLE_STRIP ? i / 2 : i;
-        normal(static_cast<GLfloat>(std::cos(n * 0.9)), static_cast<GLfloat>(std::sin(n * 0.9)), 0.8f);
-        vertex(static_cast<GLfloat>(x), static_cast<GLfloat>(y), static_cast<GLfloat>(0.05 * (i % 3)));
+        normal(static_cast<GLfloat>(std::cos(n * 0.9)), static_cast<GLfloat>(std::sin(n * 0.9)),
+               0.8f);
+        vertex(static_cast<GLfloat>(x), static_cast<GLfloat>(y),
+               static_cast<GLfloat>(0.05 * (i % 3)));
     }
     end();
 }
 
 void mesaBegin(GLenum mode) {
-    glBegin(mode);
+    driver.begin(mode);
 }
 void mesaEnd() {
-    glEnd();
+    driver.end();
 }
 void mesaNormal(GLfloat x, GLfloat y, GLfloat z) {
-    glNormal3f(x, y, z);
+    driver.normal3f(x, y, z);
 }
 void mesaVertex(GLfloat x, GLfloat y, GLfloat z) {
-    glVertex3f(x, y, z);
+    driver.vertex3f(x, y, z);
 }
 
 struct ModeCase {
@@ -201,18 +191,22 @@ TEST(DisplayLists, EveryModeInAListAndOutsideOneDrawsAsMesaDrawsIt) {
     shapeView();
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Picture mesa = drawn([&] { shape(c.mode, mesaBegin, mesaEnd, mesaNormal, mesaVertex, c.vertices); });
+        const Picture mesa =
+            drawn([&] { shape(c.mode, mesaBegin, mesaEnd, mesaNormal, mesaVertex, c.vertices); });
         const GLuint list = recordedGenLists(1);
         recordedNewList(list, GL_COMPILE);
         shape(c.mode, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f, c.vertices);
         recordedEndList();
         const Picture listed = drawn([&] { recordedCallList(list); });
-        const Picture immediate = drawn(
-            [&] { shape(c.mode, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f, c.vertices); });
+        const Picture immediate = drawn([&] {
+            shape(c.mode, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f,
+                  c.vertices);
+        });
         if (c.vertices >= 4 || c.mode != GL_QUAD_STRIP) {
             EXPECT_LT(backgroundPixels(mesa), side * side) << "Mesa drew nothing";
         }
-        EXPECT_TRUE(matchesPicture(listed, mesa, std::string("mode-list-") + c.name, sameThroughLayer));
+        EXPECT_TRUE(
+            matchesPicture(listed, mesa, std::string("mode-list-") + c.name, sameThroughLayer));
         EXPECT_TRUE(matchesPicture(immediate, mesa, std::string("mode-immediate-") + c.name,
                                    sameThroughLayer));
     }
@@ -224,9 +218,10 @@ TEST(DisplayLists, ListsThatHoldNothingDrawNothing) {
     recordedNewList(empty, GL_COMPILE);
     recordedEndList();
     const GLuint neverCompiled = recordedGenLists(1);
-    const std::pair<const char*, GLuint> cases[] = {
-        {"list 0", 0}, {"a name never given", neverCompiled + 1000}, {"never compiled", neverCompiled},
-        {"compiled empty", empty}};
+    const std::pair<const char*, GLuint> cases[] = {{"list 0", 0},
+                                                    {"a name never given", neverCompiled + 1000},
+                                                    {"never compiled", neverCompiled},
+                                                    {"compiled empty", empty}};
     for (const auto& [name, list] : cases) {
         SCOPED_TRACE(name);
         EXPECT_EQ(backgroundPixels(drawn([&] { recordedCallList(list); })), side * side);
@@ -250,8 +245,10 @@ TEST(DisplayLists, ARecompiledListHoldsOnlyItsNewContents) {
     recordedNewList(list, GL_COMPILE);
     shape(GL_TRIANGLES, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f, 3);
     recordedEndList();
-    const Picture mesa = drawn([&] { shape(GL_TRIANGLES, mesaBegin, mesaEnd, mesaNormal, mesaVertex, 3); });
-    EXPECT_TRUE(matchesPicture(drawn([&] { recordedCallList(list); }), mesa, "recompiled", sameThroughLayer));
+    const Picture mesa =
+        drawn([&] { shape(GL_TRIANGLES, mesaBegin, mesaEnd, mesaNormal, mesaVertex, 3); });
+    EXPECT_TRUE(matchesPicture(drawn([&] { recordedCallList(list); }), mesa, "recompiled",
+                               sameThroughLayer));
 }
 
 // Inside a list, a second glNewList and a glCallList are ignored, as GL refuses
@@ -268,15 +265,20 @@ TEST(DisplayLists, ANewListOrACallWhileCompilingChangesNothing) {
     recordedCallList(other);
     shape(GL_QUAD_STRIP, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f, 8);
     recordedEndList();
-    const Picture mesaOther = drawn([&] { shape(GL_QUADS, mesaBegin, mesaEnd, mesaNormal, mesaVertex, 4); });
-    const Picture mesaList = drawn([&] { shape(GL_QUAD_STRIP, mesaBegin, mesaEnd, mesaNormal, mesaVertex, 8); });
-    EXPECT_TRUE(matchesPicture(drawn([&] { recordedCallList(other); }), mesaOther, "other", sameThroughLayer));
-    EXPECT_TRUE(matchesPicture(drawn([&] { recordedCallList(list); }), mesaList, "list", sameThroughLayer));
+    const Picture mesaOther =
+        drawn([&] { shape(GL_QUADS, mesaBegin, mesaEnd, mesaNormal, mesaVertex, 4); });
+    const Picture mesaList =
+        drawn([&] { shape(GL_QUAD_STRIP, mesaBegin, mesaEnd, mesaNormal, mesaVertex, 8); });
+    EXPECT_TRUE(matchesPicture(drawn([&] { recordedCallList(other); }), mesaOther, "other",
+                               sameThroughLayer));
+    EXPECT_TRUE(
+        matchesPicture(drawn([&] { recordedCallList(list); }), mesaList, "list", sameThroughLayer));
 }
 
 TEST(DisplayLists, CompileAndExecuteDrawsAtTheEndOfTheList) {
     shapeView();
-    const Picture mesa = drawn([&] { shape(GL_QUAD_STRIP, mesaBegin, mesaEnd, mesaNormal, mesaVertex, 8); });
+    const Picture mesa =
+        drawn([&] { shape(GL_QUAD_STRIP, mesaBegin, mesaEnd, mesaNormal, mesaVertex, 8); });
     const GLuint list = recordedGenLists(1);
     const Picture executed = drawn([&] {
         recordedNewList(list, GL_COMPILE_AND_EXECUTE);
@@ -284,7 +286,8 @@ TEST(DisplayLists, CompileAndExecuteDrawsAtTheEndOfTheList) {
         recordedEndList();
     });
     EXPECT_TRUE(matchesPicture(executed, mesa, "executed", sameThroughLayer));
-    EXPECT_TRUE(matchesPicture(drawn([&] { recordedCallList(list); }), mesa, "called", sameThroughLayer));
+    EXPECT_TRUE(
+        matchesPicture(drawn([&] { recordedCallList(list); }), mesa, "called", sameThroughLayer));
 }
 
 std::vector<double> matrixAfter(GLenum mode, const std::function<void()>& multiply) {
@@ -336,17 +339,18 @@ struct PerspectiveCase {
 
 TEST(GluView, PerspectiveMultipliesAsMesasGluDoes) {
     const PerspectiveCase cases[] = {
-        {30, 1, 1, 100},       // the program's square window
-        {30, 500.0 / 300, 1, 100}, // a wide one
-        {30, 0.6, 1, 100},     // a tall one
-        {90, 2, 0.1, 10},
-        {30, 1, 5, 5},         // no depth: GLU changes nothing
-        {30, 0, 1, 100},       // no aspect: GLU changes nothing
+        {30, 1, 1, 100},                          // the program's square window
+        {30, 500.0 / 300, 1, 100},                // a wide one
+        {30, 0.6, 1, 100},                        // a tall one
+        {90, 2, 0.1, 10},          {30, 1, 5, 5}, // no depth: GLU changes nothing
+        {30, 0, 1, 100},                          // no aspect: GLU changes nothing
     };
     for (const PerspectiveCase& c : cases) {
         SCOPED_TRACE(c.aspect);
-        const auto want = matrixAfter(GL_PROJECTION, [&] { gluPerspective(c.fovy, c.aspect, c.zNear, c.zFar); });
-        const auto got = matrixAfter(GL_PROJECTION, [&] { multiplyPerspective(c.fovy, c.aspect, c.zNear, c.zFar); });
+        const auto want =
+            matrixAfter(GL_PROJECTION, [&] { gluPerspective(c.fovy, c.aspect, c.zNear, c.zFar); });
+        const auto got = matrixAfter(
+            GL_PROJECTION, [&] { multiplyPerspective(c.fovy, c.aspect, c.zNear, c.zFar); });
         expectSameMatrix(got, want);
     }
 }
@@ -364,6 +368,10 @@ int main(int argc, char** argv) {
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH);
     glutCreateWindow("display lists test");
-    setUpScene();
+    if (!driverStreamCalls(driver)) {
+        fprintf(stderr, "GLUT found no GL entry point for the replay\n");
+        return 1;
+    }
+    setUpScene(dimensionsFor(20, 50, 5, 5));
     return RUN_ALL_TESTS();
 }
