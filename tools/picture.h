@@ -3,6 +3,7 @@
 // A picture of the window, rows from the bottom up as GL reads them.
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 struct Picture {
@@ -60,4 +61,19 @@ inline PictureSummary summarise(const Picture& p) {
         }
     }
     return s;
+}
+
+// Writes p as a binary PPM (rows from the top); false when it cannot.
+inline bool writePpm(const char* path, const Picture& p) {
+    FILE* out = fopen(path, "wb");
+    if (out == nullptr) {
+        perror(path);
+        return false;
+    }
+    fprintf(out, "P6\n%d %d\n255\n", p.width, p.height);
+    for (int y = p.height - 1; y >= 0; --y) {
+        fwrite(&p.rgb[3 * static_cast<std::size_t>(y) * p.width], 3,
+               static_cast<std::size_t>(p.width), out);
+    }
+    return fclose(out) == 0;
 }

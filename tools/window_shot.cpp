@@ -42,17 +42,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "window-shot: no finished picture of a window \"%s\"\n", argv[1]);
         return 1;
     }
-    FILE* out = fopen(argv[2], "wb");
-    if (out == nullptr) {
-        perror(argv[2]);
-        return 1;
-    }
-    fprintf(out, "P6\n%d %d\n255\n", picture.width, picture.height);
-    for (int y = picture.height - 1; y >= 0; --y) {
-        fwrite(&picture.rgb[3 * static_cast<std::size_t>(y) * picture.width], 3,
-               static_cast<std::size_t>(picture.width), out);
-    }
-    fclose(out);
+    const bool written = writePpm(argv[2], picture);
     XCloseDisplay(display);
-    return 0;
+    return written ? 0 : 1;
 }

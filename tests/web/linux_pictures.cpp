@@ -7,11 +7,8 @@
 // it has changed and two grabs in a row agree; every wait has a deadline.
 // Exits 1 when something did not happen in time.
 
+#include "viewer_process.h"
 #include "xwindow.h"
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,20 +18,6 @@
 namespace {
 
 constexpr int waitMs = 30000;
-
-bool writePpm(const std::string& path, const Picture& p) {
-    FILE* out = fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        perror(path.c_str());
-        return false;
-    }
-    fprintf(out, "P6\n%d %d\n255\n", p.width, p.height);
-    for (int y = p.height - 1; y >= 0; --y) { // PPM rows from the top
-        fwrite(&p.rgb[3 * static_cast<std::size_t>(y) * p.width], 3,
-               static_cast<std::size_t>(p.width), out);
-    }
-    return fclose(out) == 0;
-}
 
 // The window's picture once it satisfies wanted and a second grab agrees;
 // an empty picture when that does not happen within waitMs.
@@ -67,32 +50,15 @@ int main(int argc, char** argv) {
         fprintf(stderr, "linux-pictures: no X display\n");
         return 1;
     }
-    int in[2];
-    if (pipe(in) != 0) {
-        return 1;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(in[0], 0);
-        close(in[0]);
-        close(in[1]);
-        if (freopen("/dev/null", "w", stdout) == nullptr) {
-            _exit(126);
-        }
-        execl(argv[1], argv[1], static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(in[0]);
-    const std::string answers = std::string(argv[2]) + "\n";
-    const bool written =
-        write(in[1], answers.data(), answers.size()) == static_cast<ssize_t>(answers.size());
+    ViewerProcess program = startProgram({argv[1]});
+    writeInput(program, std::string(argv[2]) + "\n");
 
     int status = 1;
-    const Window window = written ? waitForWindow(display, "Navojna gred", waitMs) : 0;
+    const Window window = waitForWindow(display, "Navojna gred", waitMs);
     if (window != 0) {
         moveIntoView(display, window);
         Picture last = settledPicture(display, window, isDrawn);
-        bool saved = last.width > 0 && writePpm(folder + "/first.ppm", last);
+        bool saved = last.width > 0 && writePpm((folder + "/first.ppm").c_str(), last);
         const std::string keys = argv[4];
         for (std::size_t i = 0; saved && i < keys.size(); ++i) {
             const char key[2] = {keys[i], '\0'};
@@ -102,7 +68,7 @@ int main(int argc, char** argv) {
                 return isDrawn(p) && p.rgb != before.rgb;
             });
             saved = last.width > 0 &&
-                      writePpm(folder + "/key-" + std::to_string(i + 1) + ".ppm", last);
+                    writePpm((folder + "/key-" + std::to_string(i + 1) + ".ppm").c_str(), last);
             if (!saved) {
                 fprintf(stderr, "linux-pictures: no new picture after the key %s\n", key);
             }
@@ -112,7 +78,7 @@ int main(int argc, char** argv) {
             last = settledPicture(display, window, [](const Picture& p) {
                 return p.width == 400 && p.height == 300 && isDrawn(p);
             });
-            saved = last.width > 0 && writePpm(folder + "/resized.ppm", last);
+            saved = last.width > 0 && writePpm((folder + "/resized.ppm").c_str(), last);
         }
         if (saved) {
             status = 0;
@@ -123,16 +89,10 @@ int main(int argc, char** argv) {
     } else {
         fprintf(stderr, "linux-pictures: no window\n");
     }
-    close(in[1]);
-    for (int waited = 0; waited < 5000; waited += 50) {
-        if (waitpid(child, nullptr, WNOHANG) == child) {
-            XCloseDisplay(display);
-            return status;
-        }
-        sleepMs(50);
+    closeInput(program);
+    if (waitForExit(program, 5000) == -1) {
+        stopViewer(program);
     }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
     XCloseDisplay(display);
     return status;
 }
