@@ -10,6 +10,20 @@ bool lowerIs(int c, char want) {
     return c != EOF && std::tolower(c) == want;
 }
 
+// Keeps c, then reads on while the input spells rest, case aside, keeping each
+// character; false at the first that does not, which stays taken, as glibc
+// takes it.
+bool spells(FILE* in, int& c, std::string& text, const char* rest) {
+    for (; *rest != '\0'; ++rest) {
+        text += static_cast<char>(c);
+        if (!lowerIs(c = getc(in), *rest)) {
+            return false;
+        }
+    }
+    text += static_cast<char>(c);
+    return true;
+}
+
 // The characters that glibc collects for the number, as its vfscanf does:
 // each one read is kept or, when it cannot continue the number, given back;
 // a word that stops matching "nan", "inf" or "infinity" fails with the
@@ -32,37 +46,20 @@ bool collect(FILE* in, std::string& text, bool& atEnd) {
         }
     }
     if (lowerIs(c, 'n')) {
-        for (const char want : {'a', 'n'}) {
-            text += static_cast<char>(c);
-            if (!lowerIs(c = getc(in), want)) {
-                return false;
-            }
-        }
-        text += static_cast<char>(c);
-        return true; // "nan": what follows, a "(" too, is the next read's
+        return spells(in, c, text, "an"); // "nan": what follows, a "(" too, is the next read's
     }
     if (lowerIs(c, 'i')) {
-        for (const char want : {'n', 'f'}) {
-            text += static_cast<char>(c);
-            if (!lowerIs(c = getc(in), want)) {
-                return false;
-            }
+        if (!spells(in, c, text, "nf")) {
+            return false;
         }
-        text += static_cast<char>(c);
-        if ((c = getc(in)) != EOF) {
-            if (!lowerIs(c, 'i')) {
-                ungetc(c, in);
-                return true;
-            }
-            for (const char want : {'n', 'i', 't', 'y'}) {
-                text += static_cast<char>(c);
-                if (!lowerIs(c = getc(in), want)) {
-                    return false;
-                }
-            }
-            text += static_cast<char>(c);
+        if ((c = getc(in)) == EOF) {
+            return true;
         }
-        return true;
+        if (!lowerIs(c, 'i')) {
+            ungetc(c, in);
+            return true;
+        }
+        return spells(in, c, text, "nity");
     }
 
     bool hex = false, digit = false, dot = false, exponent = false;
@@ -82,7 +79,8 @@ bool collect(FILE* in, std::string& text, bool& atEnd) {
     for (; c != EOF; c = getc(in)) {
         if (std::isdigit(c) || (hex && !exponent && std::isxdigit(c))) {
             digit = true;
-        } else if (exponent && std::tolower(text.back()) == exponentLetter && (c == '-' || c == '+')) {
+        } else if (exponent && std::tolower(text.back()) == exponentLetter &&
+                   (c == '-' || c == '+')) {
         } else if (digit && !exponent && lowerIs(c, exponentLetter)) {
             exponent = dot = true;
         } else if (!dot && c == '.') {
