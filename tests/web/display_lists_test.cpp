@@ -116,10 +116,8 @@ TEST(DisplayLists, TheShaftThroughTheLayerLooksAsThroughMesasList) {
 // Vertices laid out for mode, each with a normal of its own: two rows for the
 // strips, quads of four, a convex ring for a polygon or a fan, anything for
 // triangles; a wavy depth and normals that turn along the shape.
-void shape(GLenum mode, void (*begin)(GLenum), void (*end)(),
-           void (*normal)(GLfloat, GLfloat, GLfloat), void (*vertex)(GLfloat, GLfloat, GLfloat),
-           int vertices) {
-    begin(mode);
+void shape(GLenum mode, const GlStreamCalls& gl, int vertices) {
+    gl.begin(mode);
     for (int i = 0; i < vertices; ++i) {
         double x, y;
         if (mode == GL_QUAD_STRIP || mode == GL_TRIANGLE_STRIP) {
@@ -137,25 +135,12 @@ void shape(GLenum mode, void (*begin)(GLenum), void (*end)(),
         // Along a strip both vertices of a pair share a normal: GL may split
         // a quad along either diagonal, and then both splits shade alike.
         const int n = mode == GL_QUAD_STRIP || mode == GL_TRIANGLE_STRIP ? i / 2 : i;
-        normal(static_cast<GLfloat>(std::cos(n * 0.9)), static_cast<GLfloat>(std::sin(n * 0.9)),
-               0.8f);
-        vertex(static_cast<GLfloat>(x), static_cast<GLfloat>(y),
-               static_cast<GLfloat>(0.05 * (i % 3)));
+        gl.normal3f(static_cast<GLfloat>(std::cos(n * 0.9)),
+                    static_cast<GLfloat>(std::sin(n * 0.9)), 0.8f);
+        gl.vertex3f(static_cast<GLfloat>(x), static_cast<GLfloat>(y),
+                    static_cast<GLfloat>(0.05 * (i % 3)));
     }
-    end();
-}
-
-void mesaBegin(GLenum mode) {
-    driver.begin(mode);
-}
-void mesaEnd() {
-    driver.end();
-}
-void mesaNormal(GLfloat x, GLfloat y, GLfloat z) {
-    driver.normal3f(x, y, z);
-}
-void mesaVertex(GLfloat x, GLfloat y, GLfloat z) {
-    driver.vertex3f(x, y, z);
+    gl.end();
 }
 
 struct ModeCase {
@@ -191,17 +176,13 @@ TEST(DisplayLists, EveryModeInAListAndOutsideOneDrawsAsMesaDrawsIt) {
     shapeView();
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Picture mesa =
-            drawn([&] { shape(c.mode, mesaBegin, mesaEnd, mesaNormal, mesaVertex, c.vertices); });
+        const Picture mesa = drawn([&] { shape(c.mode, driver, c.vertices); });
         const GLuint list = recordedGenLists(1);
         recordedNewList(list, GL_COMPILE);
-        shape(c.mode, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f, c.vertices);
+        shape(c.mode, layer, c.vertices);
         recordedEndList();
         const Picture listed = drawn([&] { recordedCallList(list); });
-        const Picture immediate = drawn([&] {
-            shape(c.mode, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f,
-                  c.vertices);
-        });
+        const Picture immediate = drawn([&] { shape(c.mode, layer, c.vertices); });
         if (c.vertices >= 4 || c.mode != GL_QUAD_STRIP) {
             EXPECT_LT(backgroundPixels(mesa), side * side) << "Mesa drew nothing";
         }
@@ -240,13 +221,12 @@ TEST(DisplayLists, ARecompiledListHoldsOnlyItsNewContents) {
     shapeView();
     const GLuint list = recordedGenLists(1);
     recordedNewList(list, GL_COMPILE);
-    shape(GL_QUAD_STRIP, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f, 8);
+    shape(GL_QUAD_STRIP, layer, 8);
     recordedEndList();
     recordedNewList(list, GL_COMPILE);
-    shape(GL_TRIANGLES, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f, 3);
+    shape(GL_TRIANGLES, layer, 3);
     recordedEndList();
-    const Picture mesa =
-        drawn([&] { shape(GL_TRIANGLES, mesaBegin, mesaEnd, mesaNormal, mesaVertex, 3); });
+    const Picture mesa = drawn([&] { shape(GL_TRIANGLES, driver, 3); });
     EXPECT_TRUE(matchesPicture(drawn([&] { recordedCallList(list); }), mesa, "recompiled",
                                sameThroughLayer));
 }
@@ -257,18 +237,16 @@ TEST(DisplayLists, ANewListOrACallWhileCompilingChangesNothing) {
     shapeView();
     const GLuint other = recordedGenLists(1);
     recordedNewList(other, GL_COMPILE);
-    shape(GL_QUADS, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f, 4);
+    shape(GL_QUADS, layer, 4);
     recordedEndList();
     const GLuint list = recordedGenLists(1);
     recordedNewList(list, GL_COMPILE);
     recordedNewList(other, GL_COMPILE);
     recordedCallList(other);
-    shape(GL_QUAD_STRIP, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f, 8);
+    shape(GL_QUAD_STRIP, layer, 8);
     recordedEndList();
-    const Picture mesaOther =
-        drawn([&] { shape(GL_QUADS, mesaBegin, mesaEnd, mesaNormal, mesaVertex, 4); });
-    const Picture mesaList =
-        drawn([&] { shape(GL_QUAD_STRIP, mesaBegin, mesaEnd, mesaNormal, mesaVertex, 8); });
+    const Picture mesaOther = drawn([&] { shape(GL_QUADS, driver, 4); });
+    const Picture mesaList = drawn([&] { shape(GL_QUAD_STRIP, driver, 8); });
     EXPECT_TRUE(matchesPicture(drawn([&] { recordedCallList(other); }), mesaOther, "other",
                                sameThroughLayer));
     EXPECT_TRUE(
@@ -277,12 +255,11 @@ TEST(DisplayLists, ANewListOrACallWhileCompilingChangesNothing) {
 
 TEST(DisplayLists, CompileAndExecuteDrawsAtTheEndOfTheList) {
     shapeView();
-    const Picture mesa =
-        drawn([&] { shape(GL_QUAD_STRIP, mesaBegin, mesaEnd, mesaNormal, mesaVertex, 8); });
+    const Picture mesa = drawn([&] { shape(GL_QUAD_STRIP, driver, 8); });
     const GLuint list = recordedGenLists(1);
     const Picture executed = drawn([&] {
         recordedNewList(list, GL_COMPILE_AND_EXECUTE);
-        shape(GL_QUAD_STRIP, recordedBegin, recordedEnd, recordedNormal3f, recordedVertex3f, 8);
+        shape(GL_QUAD_STRIP, layer, 8);
         recordedEndList();
     });
     EXPECT_TRUE(matchesPicture(executed, mesa, "executed", sameThroughLayer));
