@@ -6,17 +6,15 @@
 // seconds-to-first-frame peak-RSS-in-KiB. Each wait has a deadline; a missed
 // one ends it with status 1.
 
+#include "viewer_process.h"
 #include "xwindow.h"
 
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,24 +26,9 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Whether the child is blocked in read on descriptor 0, as /proc shows it.
-bool readsInput(pid_t child) {
-    const std::string path = "/proc/" + std::to_string(child) + "/syscall";
-    FILE* f = fopen(path.c_str(), "r");
-    if (f == nullptr) {
-        return false;
-    }
-    long number = -1;
-    unsigned long fd = 1;
-    const bool parsed = fscanf(f, "%ld %lx", &number, &fd) == 2;
-    fclose(f);
-    return parsed && number == SYS_read && fd == 0;
-}
-
-int fail(pid_t child, const char* what) {
+int fail(ViewerProcess& program, const char* what) {
     fprintf(stderr, "first-frame: %s within %d ms\n", what, deadlineMs);
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    stopViewer(program);
     return 1;
 }
 
@@ -61,39 +44,17 @@ int main(int argc, char** argv) {
         fprintf(stderr, "first-frame: no X display\n");
         return 1;
     }
-    int in[2];
-    if (pipe(in) != 0) {
-        return 1;
+    ViewerProcess program = startProgram(std::vector<std::string>(argv + 2, argv + argc));
+    if (!waitUntilReadingInput(program, deadlineMs)) {
+        return fail(program, "the program did not wait for its answers");
     }
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(in[0], 0);
-        close(in[0]);
-        close(in[1]);
-        if (freopen("/dev/null", "w", stdout) == nullptr) {
-            _exit(126);
-        }
-        execv(argv[2], argv + 2);
-        _exit(127);
-    }
-    close(in[0]);
-    const Clock::time_point started = Clock::now();
-    while (!readsInput(child)) {
-        if (secondsSince(started) * 1000 > deadlineMs) {
-            return fail(child, "the program did not wait for its answers");
-        }
-        sleepMs(5);
-    }
-    const std::string answers = std::string(argv[1]) + "\n";
     const Clock::time_point start = Clock::now();
-    if (write(in[1], answers.data(), answers.size()) != static_cast<ssize_t>(answers.size())) {
-        return fail(child, "the answers could not be written");
-    }
+    writeInput(program, std::string(argv[1]) + "\n");
     // The window comes once the answers are in; GLUT without a window manager
     // puts it at (-1, -1), so it is moved where it is seen whole.
     const Window window = waitForWindow(display, "Navojna gred", deadlineMs);
     if (window == 0) {
-        return fail(child, "no window");
+        return fail(program, "no window");
     }
     moveIntoView(display, window);
     double seconds = -1;
@@ -102,13 +63,16 @@ int main(int argc, char** argv) {
         if (isDrawn(p)) {
             seconds = secondsSince(start);
         } else if (secondsSince(start) * 1000 > deadlineMs) {
-            return fail(child, "no frame");
+            return fail(program, "no frame");
         }
     }
     requestClose(display, window);
-    int status = 0;
+    if (waitForExit(program, deadlineMs) == -1) {
+        return fail(program, "the program did not end");
+    }
+    // The program is this process's only child, so the children's peak is its.
     rusage usage{};
-    wait4(child, &status, 0, &usage);
+    getrusage(RUSAGE_CHILDREN, &usage);
     printf("%.3f %ld\n", seconds, usage.ru_maxrss);
     return 0;
 }

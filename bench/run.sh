@@ -6,33 +6,27 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
+source bench/common.sh
 
 install_missing_packages
 build build-bench -DCMAKE_BUILD_TYPE=Release -DNAVOJNA_BENCH=ON >/dev/null
 use_virtual_display_unless_set
 export LIBGL_ALWAYS_SOFTWARE=1
 
-echo "$(date -u +%F), $(nproc) cores, $(uname -m), $(lscpu | sed -n 's/^Model name: *//p')," \
-    "Mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri 2>/dev/null || echo '?')"
+machine_line
 echo
 for bench in mesh_bench stream_bench; do
     build-bench/bench/$bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
         2>/dev/null | grep -E '^Benchmark|_median'
 done
 
-# median of five runs of: first-frame ANSWERS PROGRAM -> "seconds kib"
-median_run() {
-    for _ in 1 2 3 4 5; do build-bench/bench/first-frame "$@"; done |
-        sort -n | sed -n 3p
-}
-
 echo
 echo "| program | answers | last answer to first frame (s) | peak memory (MiB) |"
 echo "|---|---|---|---|"
-read -r fs fk < <(median_run "20 50 5 5" build-bench/bench/empty_frame)
+read -r fs fk < <(median_first_frame "20 50 5 5" build-bench/bench/empty_frame)
 printf '| minimal GLUT program (floor) | - | %s | %d |\n' "$fs" $((fk / 1024))
 for turns in 5 10 100 1000 5000 10000; do
-    read -r s k < <(median_run "20 50 5 $turns" build-bench/navojna-gred)
+    read -r s k < <(median_first_frame "20 50 5 $turns" build-bench/navojna-gred)
     printf '| navojna-gred | 20 50 5 %s | %s | %d |\n' "$turns" "$s" $((k / 1024))
 done
 
@@ -42,6 +36,6 @@ echo
 echo "| answers | last answer to first frame (s) | peak memory (MiB) |"
 echo "|---|---|---|"
 for answers in "20 50 5 10000" "20 50 1e-9 10000" "1e9 -1e9 1e9 10000" "1e9 1e9 1e-9 10000"; do
-    read -r s k < <(median_run "$answers" build-bench/navojna-gred)
+    read -r s k < <(median_first_frame "$answers" build-bench/navojna-gred)
     printf '| %s | %s | %d |\n' "$answers" "$s" $((k / 1024))
 done

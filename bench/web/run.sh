@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/setup.sh
+source bench/common.sh
 
 install_missing_packages chromium nodejs node-ws xvfb gzip
 bash scripts/build-web.sh >/dev/null
@@ -13,8 +14,7 @@ build build-bench -DCMAKE_BUILD_TYPE=Release -DNAVOJNA_BENCH=ON >/dev/null
 use_virtual_display_unless_set
 export LIBGL_ALWAYS_SOFTWARE=1
 
-echo "$(date -u +%F), $(nproc) cores, $(uname -m), $(lscpu | sed -n 's/^Model name: *//p')," \
-    "$(chromium --version 2>/dev/null), Mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri 2>/dev/null || echo '?')"
+machine_line "$(chromium --version 2>/dev/null)"
 echo
 
 turns=(5 1000 10000)
@@ -26,8 +26,7 @@ while read -r t s; do web[$t]=$s; done < <(
 echo "| answers | Linux program (s) | page in headless Chromium (s) | ratio |"
 echo "|---|---|---|---|"
 for t in "${turns[@]}"; do
-    linux=$(for _ in 1 2 3 4 5; do build-bench/bench/first-frame "20 50 5 $t" build-bench/navojna-gred; done |
-        awk '{print $1}' | sort -n | sed -n 3p)
+    read -r linux _ < <(median_first_frame "20 50 5 $t" build-bench/navojna-gred)
     printf '| 20 50 5 %s | %s | %s | %.2f |\n' "$t" "$linux" "${web[$t]}" \
         "$(awk -v w="${web[$t]}" -v l="$linux" 'BEGIN { printf "%.2f", w / l }')"
 done
