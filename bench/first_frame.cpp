@@ -6,8 +6,8 @@
 // seconds-to-first-frame peak-RSS-in-KiB. Each wait has a deadline; a missed
 // one ends it with status 1.
 
-#include "viewer_process.h"
-#include "xwindow.h"
+#include "support/viewer_process.h"
+#include "tools/xwindow.h"
 
 #include <sys/resource.h>
 

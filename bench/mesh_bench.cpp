@@ -3,9 +3,9 @@
 // floor of the building, the same GL stream replayed from a recording, is
 // stream_bench.
 
-#include "dimensions.h"
-#include "scene.h"
-#include "shaft_strips.h"
+#include "mesh/shaft_strips.h"
+#include "support/dimensions.h"
+#include "view/scene.h"
 
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>

@@ -5,9 +5,9 @@
 // The recorder takes over the six GL calls of the mesh in this program, so the
 // replay reaches Mesa through the entry points GLUT looks up.
 
-#include "dimensions.h"
-#include "gl_recorder.h"
-#include "shaft_strips.h"
+#include "mesh/shaft_strips.h"
+#include "support/dimensions.h"
+#include "support/gl_recorder.h"
 
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>

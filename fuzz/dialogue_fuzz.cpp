@@ -1,9 +1,9 @@
 // libFuzzer target: any bytes on the console. The dialogue must leave every
 // entered value finite and within its accepted range, and print a whole report.
 
-#include "dialogue.h"
-#include "dialogue_run.h"
-#include "transcript.h"
+#include "app/dialogue/dialogue.h"
+#include "support/dialogue_run.h"
+#include "support/transcript.h"
 
 #include <cmath>
 #include <cstdint>

@@ -4,11 +4,11 @@
 // program has no window on screen; once answered, its window is shown, drawn
 // and has the keyboard, so keys work without a click.
 
-#include "picture_checks.h"
-#include "program_window.h"
-#include "terminal_pane.h"
-#include "viewer_process.h"
-#include "xwindow.h"
+#include "support/picture_checks.h"
+#include "support/program_window.h"
+#include "support/terminal_pane.h"
+#include "support/viewer_process.h"
+#include "tools/xwindow.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>

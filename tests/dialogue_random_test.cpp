@@ -2,11 +2,11 @@
 // may crash or hang, the report must parse back to the values in force, and
 // the mesh must stay bounded and finite.
 
-#include "dialogue.h"
-#include "dialogue_run.h"
-#include "gl_recorder.h"
-#include "random_answers.h"
-#include "shaft_strips.h"
+#include "app/dialogue/dialogue.h"
+#include "mesh/shaft_strips.h"
+#include "support/dialogue_run.h"
+#include "support/gl_recorder.h"
+#include "support/random_answers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "dialogue.h"
-#include "dialogue_run.h"
-#include "transcript.h"
+#include "app/dialogue/dialogue.h"
+#include "support/dialogue_run.h"
+#include "support/transcript.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The real program in the test run's X server, driven from outside: answers
 // through its stdin, its window found by title, read, keyed, resized, closed.
 
-#include "cases.h"
-#include "dimensions.h"
-#include "option_lines.h"
-#include "picture_checks.h"
-#include "program_window.h"
-#include "random_answers.h"
-#include "terminal_pane.h"
-#include "transcript.h"
-#include "viewer_process.h"
-#include "xwindow.h"
+#include "support/cases.h"
+#include "support/dimensions.h"
+#include "support/option_lines.h"
+#include "support/picture_checks.h"
+#include "support/program_window.h"
+#include "support/random_answers.h"
+#include "support/terminal_pane.h"
+#include "support/transcript.h"
+#include "support/viewer_process.h"
+#include "tools/xwindow.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
-#include "dimensions.h"
 #include "gl_context.h"
-#include "keys.h"
-#include "scene.h"
+#include "support/dimensions.h"
+#include "view/keys.h"
+#include "view/scene.h"
 
 #include <gtest/gtest.h>
 

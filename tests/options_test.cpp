@@ -1,6 +1,6 @@
-#include "option_lines.h"
-#include "options.h"
-#include "transcript.h"
+#include "app/options.h"
+#include "support/option_lines.h"
+#include "support/transcript.h"
 
 #include <gtest/gtest.h>
 

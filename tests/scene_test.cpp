@@ -1,7 +1,7 @@
-#include "dimensions.h"
 #include "gl_context.h"
-#include "picture_checks.h"
-#include "scene.h"
+#include "support/dimensions.h"
+#include "support/picture_checks.h"
+#include "view/scene.h"
 
 #include <GL/glut.h>
 #include <gtest/gtest.h>

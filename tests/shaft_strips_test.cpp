@@ -1,6 +1,6 @@
-#include "dimensions.h"
-#include "gl_recorder.h"
-#include "shaft_strips.h"
+#include "mesh/shaft_strips.h"
+#include "support/dimensions.h"
+#include "support/gl_recorder.h"
 
 #include <gtest/gtest.h>
 

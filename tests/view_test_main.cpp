@@ -1,10 +1,10 @@
 // The view tests run in a real GL context: one GLUT window, made the way the
 // program makes it, with a display callback that counts redraws.
 
-#include "dimensions.h"
 #include "gl_context.h"
-#include "scene.h"
-#include "shaft_strips.h"
+#include "mesh/shaft_strips.h"
+#include "support/dimensions.h"
+#include "view/scene.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // the picture as a binary PPM. Exits 1 when the window did not appear or was
 // not drawn in time.
 
-#include "xwindow.h"
+#include "tools/xwindow.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "xwindow.h"
+#include "tools/xwindow.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

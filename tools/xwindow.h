@@ -3,7 +3,7 @@
 // Driving a top-level window of another process from outside, as a user would:
 // find it by its title, read its pixels, press keys, click, resize and close it.
 
-#include "picture.h"
+#include "tools/picture.h"
 
 #include <X11/Xlib.h>
 

@@ -1,5 +1,5 @@
-#include "build_shaft.h"
-#include "shaft_strips.h"
+#include "app/build_shaft.h"
+#include "mesh/shaft_strips.h"
 
 ShaftDimensions shaftDimensions;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shaft_dimensions.h"
+#include "record/shaft_dimensions.h"
 
 // The one record of the running program: the dialogue fills it, the strips are
 // built from it, and the view fits it again on every resize.

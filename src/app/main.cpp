@@ -1,9 +1,9 @@
-#include "build_shaft.h"
-#include "dialogue.h"
-#include "keys.h"
-#include "options.h"
-#include "scene.h"
-#include "window_destroyed.h"
+#include "app/build_shaft.h"
+#include "app/dialogue/dialogue.h"
+#include "app/options.h"
+#include "app/window_destroyed.h"
+#include "view/keys.h"
+#include "view/scene.h"
 
 #include <GL/glut.h>
 

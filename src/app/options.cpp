@@ -1,6 +1,6 @@
-#include "options.h"
+#include "app/options.h"
 
-#include "dialogue.h"
+#include "app/dialogue/dialogue.h"
 
 #include <cstring>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "window_destroyed.h"
+#include "app/window_destroyed.h"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>

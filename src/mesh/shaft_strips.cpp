@@ -1,4 +1,4 @@
-#include "shaft_strips.h"
+#include "mesh/shaft_strips.h"
 
 #include <GL/gl.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shaft_dimensions.h"
+#include "record/shaft_dimensions.h"
 
 // Emits the surface of the shaft as ten quad strips with normals, into whatever
 // GL is recording (the shaft's display list): the thread's crest, upper flank,

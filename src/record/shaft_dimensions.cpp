@@ -1,4 +1,4 @@
-#include "shaft_dimensions.h"
+#include "record/shaft_dimensions.h"
 
 void deriveDimensions(ShaftDimensions& dims) {
     dims.clearance = 0.0;

@@ -3,7 +3,7 @@
 // The camera and the fit that frames the thread, shared by the view and by
 // whoever checks its matrices.
 
-#include "shaft_dimensions.h"
+#include "record/shaft_dimensions.h"
 
 #include <cmath>
 

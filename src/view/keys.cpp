@@ -1,4 +1,4 @@
-#include "keys.h"
+#include "view/keys.h"
 
 #include <GL/glut.h>
 

@@ -1,5 +1,5 @@
-#include "scene.h"
-#include "camera.h"
+#include "view/scene.h"
+#include "view/camera.h"
 
 #include <GL/glu.h>
 #include <GL/glut.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shaft_dimensions.h"
+#include "record/shaft_dimensions.h"
 
 #include <GL/gl.h>
 

@@ -2,7 +2,7 @@
 // its one-number reads go to the glibc rules of float_read.h, anything else to
 // the C library's own.
 
-#include "float_read.h"
+#include "web/float_read.h"
 
 #include <cstdarg>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Buffer objects are GL 1.5; a native libGL declares them only on request.
 #define GL_GLEXT_PROTOTYPES 1
-#include "display_lists.h"
+#include "web/display_lists.h"
 
 #include <GL/glext.h>
 

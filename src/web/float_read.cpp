@@ -1,4 +1,4 @@
-#include "float_read.h"
+#include "web/float_read.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "glu_view.h"
+#include "web/glu_view.h"
 
 #include <cmath>
 

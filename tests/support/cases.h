@@ -6,7 +6,7 @@
 // through. The bytes are the Linux program's; a runner for Windows turns the
 // line ends into CR LF.
 
-#include "transcript.h"
+#include "support/transcript.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 
 // Runs the dialogue on input bytes and keeps everything it printed.
 
-#include "dialogue.h"
-#include "dimensions.h"
+#include "app/dialogue/dialogue.h"
+#include "support/dimensions.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
-#include "picture_checks.h"
-#include "projection.h"
+#include "support/picture_checks.h"
+#include "support/projection.h"
 
 #include <png.h>
 #include <sys/stat.h>

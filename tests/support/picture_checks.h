@@ -4,8 +4,8 @@
 // Each failure names the position, the expected and the observed colour, so
 // that it can be read without the picture.
 
-#include "picture.h"
-#include "shaft_dimensions.h"
+#include "record/shaft_dimensions.h"
+#include "tools/picture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // GoogleTest before Xlib: Xlib's macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 
-#include "xwindow.h"
+#include "tools/xwindow.h"
 
 #include <chrono>
 #include <functional>

@@ -7,11 +7,11 @@
 // GoogleTest before Xlib: Xlib's macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 
-#include "cases.h"
-#include "picture_checks.h"
-#include "picture_wait.h"
-#include "viewer_process.h"
-#include "xwindow.h"
+#include "support/cases.h"
+#include "support/picture_checks.h"
+#include "support/picture_wait.h"
+#include "support/viewer_process.h"
+#include "tools/xwindow.h"
 
 #include <functional>
 #include <iterator>

@@ -4,8 +4,8 @@
 // view's own constants, to check what the view leaves in GL's matrices and on
 // screen.
 
-#include "camera.h"
-#include "shaft_strips.h"
+#include "mesh/shaft_strips.h"
+#include "view/camera.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "terminal_pane.h"
+#include "support/terminal_pane.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "viewer_process.h"
+#include "support/viewer_process.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -2,14 +2,14 @@
 // must look as Mesa's own display lists and immediate mode look, and its GLU
 // view matrices must be Mesa's GLU's.
 
-#include "camera.h"
-#include "dimensions.h"
-#include "display_lists.h"
-#include "gl_recorder.h"
-#include "glu_view.h"
-#include "picture_checks.h"
-#include "scene.h"
-#include "shaft_strips.h"
+#include "mesh/shaft_strips.h"
+#include "support/dimensions.h"
+#include "support/gl_recorder.h"
+#include "support/picture_checks.h"
+#include "view/camera.h"
+#include "view/scene.h"
+#include "web/display_lists.h"
+#include "web/glu_view.h"
 
 #include <GL/glu.h>
 #include <GL/glut.h>

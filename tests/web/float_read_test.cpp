@@ -2,7 +2,7 @@
 // program's dialogue uses: for each input the same result, the same value and
 // the same text left for the next read.
 
-#include "float_read.h"
+#include "web/float_read.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 // it has changed and two grabs in a row agree; every wait has a deadline.
 // Exits 1 when something did not happen in time.
 
-#include "viewer_process.h"
-#include "xwindow.h"
+#include "support/viewer_process.h"
+#include "tools/xwindow.h"
 
 #include <chrono>
 #include <cstdio>

@@ -6,15 +6,15 @@
 // NAVOJNA_WINE (Wine's loader), NAVOJNA_OBJDUMP (mingw-w64's objdump) and the
 // Wine prefix. The Linux program comes from this build (or NAVOJNA_BINARY).
 
-#include "cases.h"
-#include "option_lines.h"
-#include "picture_checks.h"
-#include "program_window.h"
-#include "random_answers.h"
-#include "terminal_pane.h"
-#include "transcript.h"
-#include "viewer_process.h"
-#include "xwindow.h"
+#include "support/cases.h"
+#include "support/option_lines.h"
+#include "support/picture_checks.h"
+#include "support/program_window.h"
+#include "support/random_answers.h"
+#include "support/terminal_pane.h"
+#include "support/transcript.h"
+#include "support/viewer_process.h"
+#include "tools/xwindow.h"
 
 #include <X11/Xutil.h>
 #include <algorithm>

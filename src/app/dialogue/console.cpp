@@ -1,4 +1,4 @@
-#include "console.h"
+#include "app/dialogue/console.h"
 
 #include <cstdarg>
 #include <string>

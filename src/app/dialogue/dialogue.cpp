@@ -1,5 +1,5 @@
-#include "dialogue.h"
-#include "console.h"
+#include "app/dialogue/dialogue.h"
+#include "app/dialogue/console.h"
 
 #include <cctype>
 #include <cmath>

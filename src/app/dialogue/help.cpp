@@ -1,5 +1,5 @@
-#include "console.h"
-#include "dialogue.h"
+#include "app/dialogue/console.h"
+#include "app/dialogue/dialogue.h"
 
 void printHelp(FILE* out) {
     printConsole(out, "navojna-gred - 3D izris gredi s trapeznim navojem\n"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "picture.h"
-#include "projection.h"
-#include "shaft_dimensions.h"
+#include "record/shaft_dimensions.h"
+#include "support/projection.h"
+#include "tools/picture.h"
 
 #include <GL/gl.h>
 
