@@ -1,6 +1,7 @@
 // The real program in the test run's X server, driven from outside: answers
 // through its stdin, its window found by title, read, keyed, resized, closed.
 
+#include "app/version.h"
 #include "support/cases.h"
 #include "support/dimensions.h"
 #include "support/option_lines.h"

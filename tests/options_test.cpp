@@ -1,4 +1,5 @@
 #include "app/options.h"
+#include "app/version.h"
 #include "support/option_lines.h"
 #include "support/transcript.h"
 

@@ -1,13 +1,10 @@
 #include "app/options.h"
 
 #include "app/dialogue/dialogue.h"
+#include "app/version.h"
 
 #include <cstring>
 #include <deque>
-
-#ifndef NAVOJNA_VERSION
-#error "NAVOJNA_VERSION must name the program's version"
-#endif
 
 namespace {
 

@@ -223,7 +223,7 @@ void releaseList(List& list) {
 
 } // namespace
 
-GLuint recordedGenLists(GLsizei range) {
+GLuint bufferedGenLists(GLsizei range) {
     if (range <= 0) {
         return 0;
     }
@@ -242,7 +242,7 @@ GLuint recordedGenLists(GLsizei range) {
     return first;
 }
 
-void recordedNewList(GLuint list, GLenum mode) {
+void bufferedNewList(GLuint list, GLenum mode) {
     if (list == 0 || list > listCount || openList != 0) {
         return; // GL's invalid value and invalid operation: nothing happens
     }
@@ -251,7 +251,7 @@ void recordedNewList(GLuint list, GLenum mode) {
     recording = Recording{};
 }
 
-void recordedEndList() {
+void bufferedEndList() {
     if (openList == 0) {
         return;
     }
@@ -265,18 +265,18 @@ void recordedEndList() {
     const GLuint compiled = openList;
     openList = 0;
     if (executeOnEnd) {
-        recordedCallList(compiled);
+        bufferedCallList(compiled);
     }
 }
 
-void recordedCallList(GLuint list) {
+void bufferedCallList(GLuint list) {
     if (list == 0 || list > listCount || openList != 0) {
         return; // calls inside a list are not recorded: nothing here needs them
     }
     drawList(lists[list - 1]);
 }
 
-void recordedBegin(GLenum mode) {
+void bufferedBegin(GLenum mode) {
     if (inPrimitive) {
         return;
     }
@@ -285,7 +285,7 @@ void recordedBegin(GLenum mode) {
     primitiveStart = recording.used;
 }
 
-void recordedEnd() {
+void bufferedEnd() {
     if (!inPrimitive) {
         return;
     }
@@ -298,13 +298,13 @@ void recordedEnd() {
     }
 }
 
-void recordedNormal3f(GLfloat x, GLfloat y, GLfloat z) {
+void bufferedNormal3f(GLfloat x, GLfloat y, GLfloat z) {
     currentNormal[0] = x;
     currentNormal[1] = y;
     currentNormal[2] = z;
 }
 
-void recordedVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+void bufferedVertex3f(GLfloat x, GLfloat y, GLfloat z) {
     if (!inPrimitive || !reserveFloats(recording, floatsPerVertex)) {
         return;
     }
@@ -318,11 +318,11 @@ void recordedVertex3f(GLfloat x, GLfloat y, GLfloat z) {
     recording.used += floatsPerVertex;
 }
 
-void recordedColor3f(GLfloat, GLfloat, GLfloat) {}
+void bufferedColor3f(GLfloat, GLfloat, GLfloat) {}
 
-void recordedEdgeFlag(GLboolean) {}
+void bufferedEdgeFlag(GLboolean) {}
 
-std::size_t recordedVertexCount() {
+std::size_t bufferedVertexCount() {
     std::size_t total = 0;
     for (std::size_t i = 0; i < listCount; ++i) {
         total += lists[i].vertexCount;

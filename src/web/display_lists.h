@@ -17,29 +17,29 @@
 // to these (the renamed declarations of GL/gl.h are C ones).
 extern "C" {
 
-GLuint recordedGenLists(GLsizei range);
-void recordedNewList(GLuint list, GLenum mode);
-void recordedEndList();
-void recordedCallList(GLuint list);
+GLuint bufferedGenLists(GLsizei range);
+void bufferedNewList(GLuint list, GLenum mode);
+void bufferedEndList();
+void bufferedCallList(GLuint list);
 
 // Inside a list these are recorded; outside one, a primitive is drawn at its
 // glEnd, as immediate mode would. GL_QUAD_STRIP becomes a triangle strip (the
 // same vertex order), GL_QUADS triangles and GL_POLYGON a triangle fan; the
 // modes WebGL knows stay as they are.
-void recordedBegin(GLenum mode);
-void recordedEnd();
-void recordedNormal3f(GLfloat x, GLfloat y, GLfloat z);
-void recordedVertex3f(GLfloat x, GLfloat y, GLfloat z);
+void bufferedBegin(GLenum mode);
+void bufferedEnd();
+void bufferedNormal3f(GLfloat x, GLfloat y, GLfloat z);
+void bufferedVertex3f(GLfloat x, GLfloat y, GLfloat z);
 
 // Without GL_COLOR_MATERIAL the lit colour comes from the material alone, so a
 // lit list would never show a recorded colour; edge flags only matter for
 // polygons drawn as lines. Both are taken and dropped.
-void recordedColor3f(GLfloat red, GLfloat green, GLfloat blue);
-void recordedEdgeFlag(GLboolean flag);
+void bufferedColor3f(GLfloat red, GLfloat green, GLfloat blue);
+void bufferedEdgeFlag(GLboolean flag);
 
 } // extern "C"
 
 // The vertices of the lists recorded so far, and whether one of them could not
 // be kept for want of memory (it then draws nothing, and a note went to stderr).
-std::size_t recordedVertexCount();
+std::size_t bufferedVertexCount();
 bool recordingRanOutOfMemory();

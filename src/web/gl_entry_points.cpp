@@ -9,43 +9,43 @@
 #include <GL/glu.h>
 
 GLuint glGenLists(GLsizei range) {
-    return recordedGenLists(range);
+    return bufferedGenLists(range);
 }
 
 void glNewList(GLuint list, GLenum mode) {
-    recordedNewList(list, mode);
+    bufferedNewList(list, mode);
 }
 
 void glEndList() {
-    recordedEndList();
+    bufferedEndList();
 }
 
 void glCallList(GLuint list) {
-    recordedCallList(list);
+    bufferedCallList(list);
 }
 
 void glBegin(GLenum mode) {
-    recordedBegin(mode);
+    bufferedBegin(mode);
 }
 
 void glEnd() {
-    recordedEnd();
+    bufferedEnd();
 }
 
 void glNormal3f(GLfloat x, GLfloat y, GLfloat z) {
-    recordedNormal3f(x, y, z);
+    bufferedNormal3f(x, y, z);
 }
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
-    recordedVertex3f(x, y, z);
+    bufferedVertex3f(x, y, z);
 }
 
 void glColor3f(GLfloat red, GLfloat green, GLfloat blue) {
-    recordedColor3f(red, green, blue);
+    bufferedColor3f(red, green, blue);
 }
 
 void glEdgeFlag(GLboolean flag) {
-    recordedEdgeFlag(flag);
+    bufferedEdgeFlag(flag);
 }
 
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {

@@ -36,8 +36,8 @@ constexpr PictureTolerance sameThroughLayer{0.001, 4};
 // stream is recorded once, then replayed into Mesa's list (through the
 // driver's own entry points) and into the layer's.
 GlStreamCalls driver;
-const GlStreamCalls layer = {recordedBegin,    recordedEnd,     recordedEdgeFlag,
-                             recordedNormal3f, recordedColor3f, recordedVertex3f};
+const GlStreamCalls layer = {bufferedBegin,    bufferedEnd,     bufferedEdgeFlag,
+                             bufferedNormal3f, bufferedColor3f, bufferedVertex3f};
 
 ShaftDimensions viewed; // the record the view fits
 
@@ -97,15 +97,15 @@ TEST(DisplayLists, TheShaftThroughTheLayerLooksAsThroughMesasList) {
     for (const ShaftCase& c : cases) {
         SCOPED_TRACE(c.name);
         setUpScene(c.dims, c.keys);
-        const GLuint layerList = recordedGenLists(1);
+        const GLuint layerList = bufferedGenLists(1);
         ASSERT_NE(layerList, 0u);
-        recordedNewList(layerList, GL_COMPILE);
+        bufferedNewList(layerList, GL_COMPILE);
         replayRecordedCalls(layer);
-        recordedEndList();
+        bufferedEndList();
         ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
         const Picture mesa = drawn([&] { glCallList(shaftList); });
-        const Picture layer = drawn([&] { recordedCallList(layerList); });
+        const Picture layer = drawn([&] { bufferedCallList(layerList); });
         EXPECT_LT(backgroundPixels(mesa), side * side * 9 / 10) << "the shaft is hardly there";
         EXPECT_TRUE(matchesPicture(layer, mesa, std::string("layer-") + c.name, sameThroughLayer));
         EXPECT_FALSE(recordingRanOutOfMemory());
@@ -177,11 +177,11 @@ TEST(DisplayLists, EveryModeInAListAndOutsideOneDrawsAsMesaDrawsIt) {
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Picture mesa = drawn([&] { shape(c.mode, driver, c.vertices); });
-        const GLuint list = recordedGenLists(1);
-        recordedNewList(list, GL_COMPILE);
+        const GLuint list = bufferedGenLists(1);
+        bufferedNewList(list, GL_COMPILE);
         shape(c.mode, layer, c.vertices);
-        recordedEndList();
-        const Picture listed = drawn([&] { recordedCallList(list); });
+        bufferedEndList();
+        const Picture listed = drawn([&] { bufferedCallList(list); });
         const Picture immediate = drawn([&] { shape(c.mode, layer, c.vertices); });
         if (c.vertices >= 4 || c.mode != GL_QUAD_STRIP) {
             EXPECT_LT(backgroundPixels(mesa), side * side) << "Mesa drew nothing";
@@ -195,39 +195,39 @@ TEST(DisplayLists, EveryModeInAListAndOutsideOneDrawsAsMesaDrawsIt) {
 
 TEST(DisplayLists, ListsThatHoldNothingDrawNothing) {
     shapeView();
-    const GLuint empty = recordedGenLists(1);
-    recordedNewList(empty, GL_COMPILE);
-    recordedEndList();
-    const GLuint neverCompiled = recordedGenLists(1);
+    const GLuint empty = bufferedGenLists(1);
+    bufferedNewList(empty, GL_COMPILE);
+    bufferedEndList();
+    const GLuint neverCompiled = bufferedGenLists(1);
     const std::pair<const char*, GLuint> cases[] = {{"list 0", 0},
                                                     {"a name never given", neverCompiled + 1000},
                                                     {"never compiled", neverCompiled},
                                                     {"compiled empty", empty}};
     for (const auto& [name, list] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(backgroundPixels(drawn([&] { recordedCallList(list); })), side * side);
+        EXPECT_EQ(backgroundPixels(drawn([&] { bufferedCallList(list); })), side * side);
     }
-    EXPECT_EQ(recordedGenLists(0), 0u);
+    EXPECT_EQ(bufferedGenLists(0), 0u);
 }
 
 TEST(DisplayLists, GenListsGivesConsecutiveFreshNames) {
-    const GLuint first = recordedGenLists(3);
-    const GLuint next = recordedGenLists(1);
+    const GLuint first = bufferedGenLists(3);
+    const GLuint next = bufferedGenLists(1);
     EXPECT_NE(first, 0u);
     EXPECT_EQ(next, first + 3);
 }
 
 TEST(DisplayLists, ARecompiledListHoldsOnlyItsNewContents) {
     shapeView();
-    const GLuint list = recordedGenLists(1);
-    recordedNewList(list, GL_COMPILE);
+    const GLuint list = bufferedGenLists(1);
+    bufferedNewList(list, GL_COMPILE);
     shape(GL_QUAD_STRIP, layer, 8);
-    recordedEndList();
-    recordedNewList(list, GL_COMPILE);
+    bufferedEndList();
+    bufferedNewList(list, GL_COMPILE);
     shape(GL_TRIANGLES, layer, 3);
-    recordedEndList();
+    bufferedEndList();
     const Picture mesa = drawn([&] { shape(GL_TRIANGLES, driver, 3); });
-    EXPECT_TRUE(matchesPicture(drawn([&] { recordedCallList(list); }), mesa, "recompiled",
+    EXPECT_TRUE(matchesPicture(drawn([&] { bufferedCallList(list); }), mesa, "recompiled",
                                sameThroughLayer));
 }
 
@@ -235,36 +235,36 @@ TEST(DisplayLists, ARecompiledListHoldsOnlyItsNewContents) {
 // them; the list goes on recording into its own contents.
 TEST(DisplayLists, ANewListOrACallWhileCompilingChangesNothing) {
     shapeView();
-    const GLuint other = recordedGenLists(1);
-    recordedNewList(other, GL_COMPILE);
+    const GLuint other = bufferedGenLists(1);
+    bufferedNewList(other, GL_COMPILE);
     shape(GL_QUADS, layer, 4);
-    recordedEndList();
-    const GLuint list = recordedGenLists(1);
-    recordedNewList(list, GL_COMPILE);
-    recordedNewList(other, GL_COMPILE);
-    recordedCallList(other);
+    bufferedEndList();
+    const GLuint list = bufferedGenLists(1);
+    bufferedNewList(list, GL_COMPILE);
+    bufferedNewList(other, GL_COMPILE);
+    bufferedCallList(other);
     shape(GL_QUAD_STRIP, layer, 8);
-    recordedEndList();
+    bufferedEndList();
     const Picture mesaOther = drawn([&] { shape(GL_QUADS, driver, 4); });
     const Picture mesaList = drawn([&] { shape(GL_QUAD_STRIP, driver, 8); });
-    EXPECT_TRUE(matchesPicture(drawn([&] { recordedCallList(other); }), mesaOther, "other",
+    EXPECT_TRUE(matchesPicture(drawn([&] { bufferedCallList(other); }), mesaOther, "other",
                                sameThroughLayer));
     EXPECT_TRUE(
-        matchesPicture(drawn([&] { recordedCallList(list); }), mesaList, "list", sameThroughLayer));
+        matchesPicture(drawn([&] { bufferedCallList(list); }), mesaList, "list", sameThroughLayer));
 }
 
 TEST(DisplayLists, CompileAndExecuteDrawsAtTheEndOfTheList) {
     shapeView();
     const Picture mesa = drawn([&] { shape(GL_QUAD_STRIP, driver, 8); });
-    const GLuint list = recordedGenLists(1);
+    const GLuint list = bufferedGenLists(1);
     const Picture executed = drawn([&] {
-        recordedNewList(list, GL_COMPILE_AND_EXECUTE);
+        bufferedNewList(list, GL_COMPILE_AND_EXECUTE);
         shape(GL_QUAD_STRIP, layer, 8);
-        recordedEndList();
+        bufferedEndList();
     });
     EXPECT_TRUE(matchesPicture(executed, mesa, "executed", sameThroughLayer));
     EXPECT_TRUE(
-        matchesPicture(drawn([&] { recordedCallList(list); }), mesa, "called", sameThroughLayer));
+        matchesPicture(drawn([&] { bufferedCallList(list); }), mesa, "called", sameThroughLayer));
 }
 
 std::vector<double> matrixAfter(GLenum mode, const std::function<void()>& multiply) {

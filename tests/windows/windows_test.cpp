@@ -6,6 +6,7 @@
 // NAVOJNA_WINE (Wine's loader), NAVOJNA_OBJDUMP (mingw-w64's objdump) and the
 // Wine prefix. The Linux program comes from this build (or NAVOJNA_BINARY).
 
+#include "app/version.h"
 #include "support/cases.h"
 #include "support/option_lines.h"
 #include "support/picture_checks.h"
