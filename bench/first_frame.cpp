@@ -7,6 +7,7 @@
 // one ends it with status 1.
 
 #include "support/viewer_process.h"
+#include "tools/wait_until.h"
 #include "tools/xwindow.h"
 
 #include <sys/resource.h>
@@ -57,14 +58,19 @@ int main(int argc, char** argv) {
         return fail(program, "no window");
     }
     moveIntoView(display, window);
+    // Grabbed without a pause between tries, for the time of the first frame.
     double seconds = -1;
-    while (seconds < 0) {
-        const Picture p = grabWindow(display, window);
-        if (isDrawn(p)) {
+    const bool drawn = waitUntil(
+        [&] {
+            if (!isDrawn(grabWindow(display, window))) {
+                return false;
+            }
             seconds = secondsSince(start);
-        } else if (secondsSince(start) * 1000 > deadlineMs) {
-            return fail(program, "no frame");
-        }
+            return true;
+        },
+        deadlineMs, 0);
+    if (!drawn) {
+        return fail(program, "no frame");
     }
     requestClose(display, window);
     if (waitForExit(program, deadlineMs) == -1) {

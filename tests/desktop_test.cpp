@@ -8,6 +8,7 @@
 #include "support/program_window.h"
 #include "support/terminal_pane.h"
 #include "support/viewer_process.h"
+#include "tools/wait_until.h"
 #include "tools/xwindow.h"
 
 #include <X11/Xatom.h>
@@ -28,79 +29,15 @@ namespace {
 
 constexpr int waitLimitMs = 15000; // bounds every single wait
 
-using Clock = std::chrono::steady_clock;
-
-Clock::time_point deadlineIn(int ms) {
-    return Clock::now() + std::chrono::milliseconds(ms);
-}
-
-int ignoreErrors(Display*, XErrorEvent*) {
-    return 0; // windows come and go between two requests
-}
-
-// A window property of 32-bit items, or empty.
-std::vector<unsigned long> property(Display* display, Window window, const char* name) {
-    std::vector<unsigned long> values;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom atom = XInternAtom(display, name, False);
-    if (XGetWindowProperty(display, window, atom, 0, 64, False, AnyPropertyType, &type, &format,
-                           &count, &after, &data) == Success &&
-        data != nullptr) {
-        if (format == 32) {
-            const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
-            values.assign(items, items + count);
-        }
-        XFree(data);
-    }
-    return values;
-}
-
-std::string windowName(Display* display, Window window) {
-    char* name = nullptr;
-    std::string text;
-    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
-        text = name;
-        XFree(name);
-    }
-    return text;
-}
-
-// Every window of the program, at any depth (a window manager puts it in a
-// frame), by its title or by the process id that freeglut sets on it.
-void collectWindows(Display* display, Window parent, pid_t pid, std::vector<Window>& found) {
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) {
-        return;
-    }
-    for (unsigned int i = 0; i < count; ++i) {
-        const std::vector<unsigned long> owner = property(display, children[i], "_NET_WM_PID");
-        if (windowName(display, children[i]) == "Navojna gred" ||
-            (!owner.empty() && static_cast<pid_t>(owner[0]) == pid)) {
-            found.push_back(children[i]);
-        }
-        collectWindows(display, children[i], pid, found);
-    }
-    if (children) {
-        XFree(children);
-    }
-}
-
-// The program's windows that are viewable: mapped, and inside a mapped frame.
+// The program's windows that are viewable, at any depth (a window manager
+// puts it in a frame), by its title or by the process id that freeglut sets
+// on it.
 std::vector<Window> viewableWindows(Display* display, pid_t pid) {
-    XSetErrorHandler(ignoreErrors);
-    std::vector<Window> windows, viewable;
-    collectWindows(display, DefaultRootWindow(display), pid, windows);
-    for (Window w : windows) {
-        XWindowAttributes a{};
-        if (XGetWindowAttributes(display, w, &a) != 0 && a.map_state == IsViewable) {
-            viewable.push_back(w);
-        }
-    }
-    return viewable;
+    return viewableWindows(display, [&](Window w) {
+        const std::vector<unsigned long> owner = windowProperty(display, w, "_NET_WM_PID");
+        return windowName(display, w) == "Navojna gred" ||
+               (!owner.empty() && static_cast<pid_t>(owner[0]) == pid);
+    });
 }
 
 // The window manager's answer to a request sent now: once it has set the
@@ -116,13 +53,9 @@ bool windowManagerCaughtUp(Display* display, int timeoutMs) {
     e.xclient.format = 32;
     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XSync(display, False);
-    bool answered = false;
-    for (const auto deadline = deadlineIn(timeoutMs); !answered && Clock::now() < deadline;) {
-        answered = property(display, probe, "_NET_FRAME_EXTENTS").size() == 4;
-        if (!answered) {
-            sleepMs(10);
-        }
-    }
+    const bool answered =
+        waitUntil([&] { return windowProperty(display, probe, "_NET_FRAME_EXTENTS").size() == 4; },
+                  timeoutMs, 10);
     XDestroyWindow(display, probe);
     XSync(display, False);
     return answered;
@@ -138,36 +71,8 @@ Window inputFocus(Display* display) {
 
 Window activeWindow(Display* display) {
     const std::vector<unsigned long> active =
-        property(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW");
+        windowProperty(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW");
     return active.empty() ? 0 : active[0];
-}
-
-// A key as the keyboard sends it: to whichever window has the focus.
-void typeKey(Display* display, const char* keyName) {
-    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keyName));
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    XSync(display, False);
-}
-
-// Asks the window manager to close the window, as its close button does.
-void closeThroughWindowManager(Display* display, Window window) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = CurrentTime;
-    e.xclient.data.l[1] = 2; // from a pager or a task bar: a user's request
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(display, False);
-}
-
-std::string readLink(const std::string& path) {
-    char target[PATH_MAX];
-    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
 }
 
 // The program that the pane's shell runs: a child of the shell whose binary
@@ -179,15 +84,20 @@ pid_t programInPane(const TerminalPane& pane, int timeoutMs) {
     }
     const std::string shell = std::to_string(pane.shellPid);
     const std::string children = "/proc/" + shell + "/task/" + shell + "/children";
-    for (const auto deadline = deadlineIn(timeoutMs); Clock::now() < deadline; sleepMs(10)) {
-        std::ifstream list(children);
-        for (pid_t child; list >> child;) {
-            if (readLink("/proc/" + std::to_string(child) + "/exe") == binary) {
-                return child;
+    pid_t program = -1;
+    waitUntil(
+        [&] {
+            std::ifstream list(children);
+            for (pid_t child; list >> child;) {
+                if (linkTarget("/proc/" + std::to_string(child) + "/exe") == binary) {
+                    program = child;
+                    return true;
+                }
             }
-        }
-    }
-    return -1;
+            return false;
+        },
+        timeoutMs, 10);
+    return program;
 }
 
 // The session's window manager: started once for this test program, ended
@@ -246,11 +156,11 @@ bool otherWindowManagerRuns(Display* display) {
 // ended names a window that is gone).
 bool openboxRuns(Display* display) {
     const std::vector<unsigned long> check =
-        property(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
+        windowProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
     if (check.empty()) {
         return false;
     }
-    XSetErrorHandler(ignoreErrors);
+    ignoreXErrors();
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -293,17 +203,18 @@ class Desktop : public ProgramWindowTest {
             execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
             _exit(127);
         }
+        // Until openbox runs, or has ended: it is missing or refused the display.
         bool running = false;
-        for (const auto deadline = deadlineIn(waitLimitMs);
-             windowManager > 0 && !running && Clock::now() < deadline;) {
-            running = openboxRuns(display);
-            if (!running) {
-                if (waitpid(windowManager, nullptr, WNOHANG) == windowManager) {
-                    windowManager = -1; // it ended: openbox is missing or refused the display
-                    break;
-                }
-                sleepMs(20);
-            }
+        if (windowManager > 0) {
+            waitUntil(
+                [&] {
+                    running = openboxRuns(display);
+                    if (!running && waitpid(windowManager, nullptr, WNOHANG) == windowManager) {
+                        windowManager = -1;
+                    }
+                    return running || windowManager <= 0;
+                },
+                waitLimitMs);
         }
         XCloseDisplay(display);
         if (!running) {
@@ -323,15 +234,11 @@ class Desktop : public ProgramWindowTest {
             return;
         }
         kill(windowManager, SIGTERM);
-        for (const auto deadline = deadlineIn(waitLimitMs); Clock::now() < deadline; sleepMs(10)) {
-            if (waitpid(windowManager, nullptr, WNOHANG) == windowManager) {
-                windowManager = -1;
-                removeWindowManagerProperties();
-                return;
-            }
+        if (!waitUntil([] { return waitpid(windowManager, nullptr, WNOHANG) == windowManager; },
+                       waitLimitMs, 10)) {
+            kill(windowManager, SIGKILL);
+            waitpid(windowManager, nullptr, 0);
         }
-        kill(windowManager, SIGKILL);
-        waitpid(windowManager, nullptr, 0);
         windowManager = -1;
         removeWindowManagerProperties();
     }
@@ -358,16 +265,10 @@ class Desktop : public ProgramWindowTest {
 
     // Once answered: the window is viewable, drawn, and has the keyboard.
     bool waitUntilShownDrawnAndFocused() {
-        std::vector<Window> shown;
-        for (const auto deadline = deadlineIn(waitLimitMs);
-             shown.empty() && Clock::now() < deadline;) {
-            shown = viewableWindows(display, pid);
-            if (shown.empty()) {
-                sleepMs(20);
-            }
-        }
+        const bool shown =
+            waitUntil([&] { return !viewableWindows(display, pid).empty(); }, waitLimitMs);
         window = findWindowByTitle(display, title);
-        if (shown.empty() || window == 0) {
+        if (!shown || window == 0) {
             ADD_FAILURE() << "the window was not shown; screen:\n" << screenOf(pane);
             return false;
         }
@@ -375,13 +276,9 @@ class Desktop : public ProgramWindowTest {
         if (!waitUntilDrawn()) {
             return false;
         }
-        bool focused = false;
-        for (const auto deadline = deadlineIn(waitLimitMs); !focused && Clock::now() < deadline;) {
-            focused = inputFocus(display) == window && activeWindow(display) == window;
-            if (!focused) {
-                sleepMs(20);
-            }
-        }
+        const bool focused = waitUntil(
+            [&] { return inputFocus(display) == window && activeWindow(display) == window; },
+            waitLimitMs);
         EXPECT_EQ(inputFocus(display), window) << "the window does not have the keyboard";
         EXPECT_EQ(activeWindow(display), window) << "the window manager did not activate it";
         return focused;
@@ -423,7 +320,7 @@ TEST_F(Desktop, NoWindowWhileAPromptWaitsThenItIsShownFocusedAndTakesKeys) {
     }
     ASSERT_TRUE(waitUntilShownDrawnAndFocused());
     expectKeyWithoutAClickTurnsTheShaft();
-    closeThroughWindowManager(display, window);
+    requestCloseThroughWindowManager(display, window);
     EXPECT_EQ(exitStatusOf(pane, waitMs), "0");
     EXPECT_TRUE(waitForScreen(pane, "(H,N) translacija  v z osi", waitMs));
 }

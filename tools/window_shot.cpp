@@ -22,21 +22,13 @@ int main(int argc, char** argv) {
     }
     // The frame is finished once two grabs in a row agree. A grab that comes
     // back empty (the window is gone or not mapped) is never written out.
-    Picture picture, last;
-    for (int waited = 0; waited <= timeoutMs; waited += 100) {
-        const Window window = findWindowByTitle(display, argv[1]);
-        if (window) {
-            moveIntoView(display, window);
-            picture = grabWindow(display, window);
-            if (isDrawn(picture) && picture.width == last.width && picture.height == last.height &&
-                picture.rgb == last.rgb) {
-                requestClose(display, window);
-                break;
-            }
+    Picture picture;
+    if (const Window window = waitForWindow(display, argv[1], timeoutMs)) {
+        moveIntoView(display, window);
+        picture = waitForSettledPicture(display, window, isDrawn, timeoutMs);
+        if (!picture.rgb.empty()) {
+            requestClose(display, window);
         }
-        last = std::move(picture);
-        picture = Picture{};
-        sleepMs(100);
     }
     if (picture.width == 0 || picture.height == 0 || picture.rgb.empty()) {
         fprintf(stderr, "window-shot: no finished picture of a window \"%s\"\n", argv[1]);

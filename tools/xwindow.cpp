@@ -4,6 +4,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "tools/wait_until.h"
+
 #include <chrono>
 #include <thread>
 
@@ -13,55 +15,94 @@ void sleepMs(int ms) {
 
 namespace {
 
-bool hasTitle(Display* display, Window window, const std::string& title) {
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) == 0 || name == nullptr) {
-        return false;
-    }
-    const bool same = title == name;
-    XFree(name);
-    return same;
-}
-
-Window search(Display* display, Window parent, const std::string& title, int depth) {
-    Window root, up, *children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) {
-        return 0;
-    }
-    Window found = 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i) {
-        if (hasTitle(display, children[i], title)) {
-            found = children[i];
-        } else if (depth < 2) {
-            found = search(display, children[i], title, depth + 1);
-        }
-    }
-    if (children) {
-        XFree(children);
-    }
-    return found;
-}
-
 int ignoreErrors(Display*, XErrorEvent*) {
     return 0; // a window may vanish between two requests
 }
 
+// Pre-order walk below parent; false once visit has asked to stop.
+bool walk(Display* display, Window parent, const std::function<bool(Window)>& visit) {
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) {
+        return true;
+    }
+    bool goOn = true;
+    for (unsigned int i = 0; i < count && goOn; ++i) {
+        goOn = visit(children[i]) && walk(display, children[i], visit);
+    }
+    if (children) {
+        XFree(children);
+    }
+    return goOn;
+}
+
 } // namespace
 
-Window findWindowByTitle(Display* display, const std::string& title) {
+void ignoreXErrors() {
     XSetErrorHandler(ignoreErrors);
-    return search(display, DefaultRootWindow(display), title, 0);
+}
+
+void walkWindows(Display* display, Window parent, const std::function<bool(Window)>& visit) {
+    ignoreXErrors();
+    walk(display, parent, visit);
+}
+
+std::string windowName(Display* display, Window window) {
+    char* name = nullptr;
+    std::string text;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+        text = name;
+        XFree(name);
+    }
+    return text;
+}
+
+std::vector<unsigned long> windowProperty(Display* display, Window window, const char* name) {
+    std::vector<unsigned long> values;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom atom = XInternAtom(display, name, False);
+    if (XGetWindowProperty(display, window, atom, 0, 64, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr) {
+        if (format == 32) {
+            const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+            values.assign(items, items + count);
+        }
+        XFree(data);
+    }
+    return values;
+}
+
+std::vector<Window> viewableWindows(Display* display, const std::function<bool(Window)>& ours) {
+    std::vector<Window> viewable;
+    walkWindows(display, DefaultRootWindow(display), [&](Window w) {
+        XWindowAttributes a{};
+        if (ours(w) && XGetWindowAttributes(display, w, &a) != 0 && a.map_state == IsViewable) {
+            viewable.push_back(w);
+        }
+        return true;
+    });
+    return viewable;
+}
+
+Window findWindowByTitle(Display* display, const std::string& title) {
+    Window found = 0;
+    walkWindows(display, DefaultRootWindow(display), [&](Window w) {
+        if (windowName(display, w) == title) {
+            found = w;
+        }
+        return found == 0;
+    });
+    return found;
 }
 
 Window waitForWindow(Display* display, const std::string& title, int timeoutMs) {
-    for (int waited = 0; waited <= timeoutMs; waited += 20) {
-        if (Window w = findWindowByTitle(display, title)) {
-            return w;
-        }
-        sleepMs(20);
-    }
-    return 0;
+    Window found = 0;
+    waitUntil([&] { return (found = findWindowByTitle(display, title)) != 0; }, timeoutMs);
+    return found;
 }
 
 void moveIntoView(Display* display, Window window) {
@@ -105,6 +146,10 @@ Picture grabWindow(Display* display, Window window) {
 
 void pressKey(Display* display, Window window, const char* keyName) {
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    typeKey(display, keyName);
+}
+
+void typeKey(Display* display, const char* keyName) {
     const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keyName));
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     XTestFakeKeyEvent(display, code, False, CurrentTime);
@@ -144,14 +189,45 @@ void requestClose(Display* display, Window window) {
     XSync(display, False);
 }
 
-Display* openDisplay(int timeoutMs) {
-    for (int waited = 0;; waited += 20) {
-        if (Display* display = XOpenDisplay(nullptr)) {
-            return display;
-        }
-        if (waited >= timeoutMs) {
-            return nullptr;
-        }
-        sleepMs(20);
+void requestCloseThroughWindowManager(Display* display, Window window) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = 2; // from a pager or a task bar: a user's request
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(display, False);
+}
+
+Picture waitForSettledPicture(Display* display, Window window,
+                              const std::function<bool(const Picture&)>& wanted, int timeoutMs,
+                              bool* lastGrabEmpty) {
+    Picture last, settled;
+    bool empty = false;
+    waitUntil(
+        [&] {
+            Picture p = grabWindow(display, window);
+            empty = p.width == 0 || p.height == 0 || p.rgb.empty();
+            if (!empty && p.width == last.width && p.height == last.height && p.rgb == last.rgb &&
+                wanted(p)) {
+                settled = std::move(p);
+                return true;
+            }
+            last = std::move(p);
+            return false;
+        },
+        timeoutMs, 50);
+    if (lastGrabEmpty) {
+        *lastGrabEmpty = empty;
     }
+    return settled;
+}
+
+Display* openDisplay(int timeoutMs) {
+    Display* display = nullptr;
+    waitUntil([&] { return (display = XOpenDisplay(nullptr)) != nullptr; }, timeoutMs);
+    return display;
 }

@@ -7,7 +7,6 @@
 
 #include "tools/xwindow.h"
 
-#include <chrono>
 #include <functional>
 
 // Polls the window until two grabs in a row agree (the frame is finished) and
@@ -18,22 +17,11 @@
 // merely failed test.
 inline Picture waitForPicture(Display* display, Window window,
                               const std::function<bool(const Picture&)>& test, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    Picture last;
     bool emptyGrab = false;
-    while (std::chrono::steady_clock::now() < deadline) {
-        Picture p = grabWindow(display, window);
-        emptyGrab = p.width == 0 || p.height == 0 || p.rgb.empty();
-        if (!emptyGrab && p.width == last.width && p.height == last.height && p.rgb == last.rgb &&
-            test(p)) {
-            return p;
-        }
-        last = std::move(p);
-        sleepMs(50);
-    }
-    if (emptyGrab) {
+    Picture p = waitForSettledPicture(display, window, test, timeoutMs, &emptyGrab);
+    if (p.rgb.empty() && emptyGrab) {
         ADD_FAILURE() << "the window 0x" << std::hex << window << std::dec
                       << " could not be read: it is gone or not mapped";
     }
-    return {};
+    return p;
 }

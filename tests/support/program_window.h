@@ -11,6 +11,7 @@
 #include "support/picture_checks.h"
 #include "support/picture_wait.h"
 #include "support/viewer_process.h"
+#include "tools/wait_until.h"
 #include "tools/xwindow.h"
 
 #include <functional>
@@ -39,13 +40,7 @@ class ProgramWindowTest : public testing::Test {
 
     // A killed program's window goes once the X server has seen its client leave.
     bool noWindowLeft() {
-        for (int waited = 0; waited < waitMs; waited += 20) {
-            if (findWindowByTitle(display, title) == 0) {
-                return true;
-            }
-            sleepMs(20);
-        }
-        return false;
+        return waitUntil([&] { return findWindowByTitle(display, title) == 0; }, waitMs);
     }
 
     // Starts command, ending any earlier program. Its window comes only once

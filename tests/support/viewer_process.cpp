@@ -1,5 +1,7 @@
 #include "support/viewer_process.h"
 
+#include "tools/wait_until.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -8,9 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <climits>
 #include <cstdlib>
-#include <thread>
 
 #ifndef NAVOJNA_BINARY
 #error "NAVOJNA_BINARY must name the program under test"
@@ -100,30 +101,28 @@ void readOutput(ViewerProcess& viewer, int timeoutMs) {
 }
 
 bool waitForOutputEnding(ViewerProcess& viewer, const std::string& text, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        readOutput(viewer, 20);
-        const std::string& p = viewer.printed;
-        if (p.size() >= text.size() && p.compare(p.size() - text.size(), text.size(), text) == 0) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-    }
+    // Each try waits up to 20 ms for output itself, so no pause between tries.
+    return waitUntil(
+        [&] {
+            readOutput(viewer, 20);
+            const std::string& p = viewer.printed;
+            return p.size() >= text.size() &&
+                   p.compare(p.size() - text.size(), text.size(), text) == 0;
+        },
+        timeoutMs, 0);
 }
 
 bool isRunning(ViewerProcess& viewer) {
     return viewer.pid > 0 && waitpid(viewer.pid, nullptr, WNOHANG) == 0;
 }
 
-namespace {
-
 std::string linkTarget(const std::string& path) {
-    char target[512];
+    char target[PATH_MAX];
     const ssize_t n = readlink(path.c_str(), target, sizeof target);
     return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
 }
+
+namespace {
 
 // Whether one of the process's threads is blocked in read on its stdin or on
 // a copy of that descriptor (Wine reads through a copy, from the thread that
@@ -164,14 +163,7 @@ bool readsInput(pid_t pid) {
 } // namespace
 
 bool waitUntilReadingInput(const ViewerProcess& viewer, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (viewer.pid > 0 && !readsInput(viewer.pid)) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        usleep(5000);
-    }
-    return viewer.pid > 0;
+    return viewer.pid > 0 && waitUntil([&] { return readsInput(viewer.pid); }, timeoutMs, 5);
 }
 
 int waitForExit(ViewerProcess& viewer, int timeoutMs) {
@@ -179,19 +171,17 @@ int waitForExit(ViewerProcess& viewer, int timeoutMs) {
         return -1;
     }
     int status = 0;
-    for (int waited = 0;; waited += 20) {
-        readOutput(viewer, 0);
-        const pid_t done = waitpid(viewer.pid, &status, WNOHANG);
-        if (done == viewer.pid) {
-            break;
-        }
-        if (waited >= timeoutMs) {
-            kill(viewer.pid, SIGKILL);
-            waitpid(viewer.pid, &status, 0);
-            viewer.pid = -1;
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool ended = waitUntil(
+        [&] {
+            readOutput(viewer, 0);
+            return waitpid(viewer.pid, &status, WNOHANG) == viewer.pid;
+        },
+        timeoutMs);
+    if (!ended) {
+        kill(viewer.pid, SIGKILL);
+        waitpid(viewer.pid, &status, 0);
+        viewer.pid = -1;
+        return -1;
     }
     viewer.pid = -1;
     readOutput(viewer, 0);

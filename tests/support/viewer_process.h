@@ -49,3 +49,7 @@ int waitForExit(ViewerProcess& viewer, int timeoutMs);
 
 // Kills the viewer if it still runs; always safe to call.
 void stopViewer(ViewerProcess& viewer);
+
+// Where the symbolic link at path points (/proc's exe and fd links among
+// them), or empty.
+std::string linkTarget(const std::string& path);

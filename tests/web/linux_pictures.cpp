@@ -10,7 +10,6 @@
 #include "support/viewer_process.h"
 #include "tools/xwindow.h"
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -23,18 +22,7 @@ constexpr int waitMs = 30000;
 // an empty picture when that does not happen within waitMs.
 Picture settledPicture(Display* display, Window window,
                        const std::function<bool(const Picture&)>& wanted) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    Picture last;
-    while (std::chrono::steady_clock::now() < deadline) {
-        Picture now = grabWindow(display, window);
-        if (wanted(now) && now.width == last.width && now.height == last.height &&
-            now.rgb == last.rgb) {
-            return now;
-        }
-        last = now;
-        sleepMs(50);
-    }
-    return Picture{};
+    return waitForSettledPicture(display, window, wanted, waitMs);
 }
 
 } // namespace
