@@ -8,11 +8,28 @@
   var ended = false;
   var resumeRead = null;
 
+  // Output is held in runs of one stream and handed over when the program
+  // waits for input, shows its window or gives the browser back its turn:
+  // a page update per byte cost more than the rest of the dialogue.
+  var runs = [];
+  var flushQueued = false;
+  var decoder = new TextDecoder('windows-1250');
+  function flushOutput() {
+    flushQueued = false;
+    var these = runs;
+    runs = [];
+    for (var i = 0; i < these.length; i++) {
+      if (Module['onOutput']) Module['onOutput'](these[i].stream, decoder.decode(new Uint8Array(these[i].bytes)));
+    }
+  }
+  Module['flushOutput'] = flushOutput;
+
   Module['stdinMustWait'] = function() {
     return pending.length === 0 && !ended;
   };
   Module['waitForStdin'] = function(resume) {
     resumeRead = resume;
+    flushOutput(); // the prompt is on screen before the wait
     if (Module['onStdinWait']) Module['onStdinWait']();
   };
   function wake() {
@@ -37,10 +54,17 @@
     return pending.length ? pending.shift() : null; // null: nothing more for now, or the end
   }
   function writer(stream) {
-    var decoder = new TextDecoder('windows-1250');
     return function(byte) {
-      if (byte !== null && byte !== undefined && Module['onOutput']) {
-        Module['onOutput'](stream, decoder.decode(new Uint8Array([byte])));
+      if (byte === null || byte === undefined) return;
+      var last = runs[runs.length - 1];
+      if (!last || last.stream !== stream) {
+        last = { stream: stream, bytes: [] };
+        runs.push(last);
+      }
+      last.bytes.push(byte);
+      if (!flushQueued) {
+        flushQueued = true;
+        queueMicrotask(flushOutput);
       }
     };
   }

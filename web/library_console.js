@@ -1,12 +1,13 @@
 // Where the browser and a terminal differ for the program: a read of stdin
-// waits for the page's input line instead of blocking, the window is shown
-// when the event loop starts, as GLUT shows it on a desktop, and the page
-// hears of every finished picture.
+// waits for the page's input line instead of blocking, the window's WebGL
+// context is made while the dialogue waits, the window is shown when the
+// event loop starts, as GLUT shows it on a desktop, and the page hears of
+// every finished picture.
 
 mergeInto(LibraryManager.library, {
   // stdin's reads suspend the program (Asyncify) while no line is there and
   // the input has not been ended; every other read is the file system's own.
-  fd_read__deps: ['$SYSCALLS', '$FS'],
+  fd_read__deps: ['$SYSCALLS', '$FS', '$makeWindowContextWhileWaiting'],
   fd_read__sig: 'iiiii',
   fd_read: function(fd, iov, iovcnt, pnum) {
     function read() {
@@ -31,6 +32,7 @@ mergeInto(LibraryManager.library, {
         wakeUp(read());
         return;
       }
+      makeWindowContextWhileWaiting();
       Module['waitForStdin'](function() {
         // The resumed program runs on to glutMainLoop, whose 'unwind' (GLUT's
         // way of never returning) ends up here rather than in callMain.
@@ -43,6 +45,24 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // Making the WebGL context and the emulation's state takes tens of
+  // milliseconds, which the user would otherwise wait for after the last
+  // answer. main has set the display mode before it asks, so GLUT's own
+  // glutCreateWindow can make it now, once the prompt is painted; the canvas
+  // stays hidden, and the program's glutCreateWindow later finds the context
+  // made (emscripten's Browser.createContext returns the one it has).
+  $makeWindowContextWhileWaiting__deps: ['glutCreateWindow'],
+  $makeWindowContextWhileWaiting: function() {
+    if (Module.ctx || Module['windowContextQueued']) return;
+    Module['windowContextQueued'] = true;
+    requestAnimationFrame(function() {
+      setTimeout(function() {
+        Module['windowContextQueued'] = false;
+        if (!Module.ctx && Module['stdinMustWait']()) _glutCreateWindow(0);
+      });
+    });
+  },
+
   // GLUT's own, with the page told first, so that the canvas is visible and
   // sized before the first reshape and picture.
   glutMainLoop__deps: ['$GLUT', 'glutReshapeWindow', 'glutPostRedisplay'],
@@ -51,6 +71,7 @@ mergeInto(LibraryManager.library, {
     Module['resizeWindow'] = function(width, height) {
       _glutReshapeWindow(width, height);
     };
+    Module['flushOutput']();
     if (Module['onWindowShown']) Module['onWindowShown']();
     _glutReshapeWindow(Module['canvas'].width, Module['canvas'].height);
     _glutPostRedisplay();
