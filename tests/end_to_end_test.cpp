@@ -8,6 +8,7 @@
 #include "support/picture_checks.h"
 #include "support/program_window.h"
 #include "support/random_answers.h"
+#include "support/read_to_end.h"
 #include "support/terminal_pane.h"
 #include "support/transcript.h"
 #include "support/viewer_process.h"
@@ -398,11 +399,7 @@ TEST_F(Terminal, AUtf8TerminalGetsExactlyTheDialogueInUtf8) {
 TEST_F(Terminal, ADecimalCommaLocaleStillReadsDecimalPoints) {
     FILE* locales = popen("locale -a", "r");
     ASSERT_NE(locales, nullptr);
-    std::string known;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, locales)) > 0;) {
-        known.append(buffer, n);
-    }
+    const std::string known = readToEnd(locales);
     pclose(locales);
     ASSERT_NE(known.find("sl_SI.utf8"), std::string::npos)
         << "no locale sl_SI.UTF-8: generate it (localedef -i sl_SI -f UTF-8 sl_SI.UTF-8), as "

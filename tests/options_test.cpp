@@ -1,6 +1,7 @@
 #include "app/options.h"
 #include "app/version.h"
 #include "support/option_lines.h"
+#include "support/read_to_end.h"
 #include "support/transcript.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,8 @@ namespace {
 
 // What was written to a stream of tmpfile().
 std::string contentsOf(FILE* f) {
-    std::string text;
     rewind(f);
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) {
-        text.append(buffer, n);
-    }
+    const std::string text = readToEnd(f);
     fclose(f);
     return text;
 }
@@ -183,6 +180,28 @@ TEST(Options, HelpAndVersionAnswerWhereverTheyStand) {
         }
         EXPECT_EQ(contentsOf(err), "");
     }
+}
+
+// --help lists the keys that the window takes, made from the same table as
+// the window's own handling of them.
+TEST(Options, HelpListsEveryKeyOfTheWindow) {
+    CommandLine line({"--help"});
+    FILE* out = tmpfile();
+    FILE* err = tmpfile();
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(err, nullptr);
+    ASSERT_EQ(answerOwnOption(line.argc(), line.argv.data(), out, err), 0);
+    fclose(err);
+    const std::string keyList = "Tipke v oknu (velike ali male crke):\n"
+                                "  C, V, Z   rotacija za 10 stopinj okrog x, y, z osi\n"
+                                "  P, M      povecava za 1.1, pomanjsava za 0.9\n"
+                                "  L, J      translacija v x osi za +1, -1\n"
+                                "  U, K      translacija v y osi za +1, -1\n"
+                                "  H, N      translacija v z osi za +1, -1\n"
+                                "Sprememba velikosti okna povrne zacetni pogled; zaprtje okna "
+                                "konca program.\n";
+    const std::string printed = contentsOf(out);
+    EXPECT_NE(printed.find(keyList), std::string::npos) << printed;
 }
 
 // A full disk, a closed pipe: the answer did not arrive, so no status 0.

@@ -4,6 +4,7 @@
 
 #include "app/dialogue/dialogue.h"
 #include "support/dimensions.h"
+#include "support/read_to_end.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,14 +14,6 @@ struct DialogueRun {
     ShaftDimensions dims;
     std::string out, err, unread;
 };
-
-inline std::string drain(FILE* f) {
-    std::string s;
-    for (int c; (c = fgetc(f)) != EOF;) {
-        s += static_cast<char>(c);
-    }
-    return s;
-}
 
 // The record starts poisoned, so every field the dialogue fails to set shows.
 inline DialogueRun runDialogue(const std::string& input) {
@@ -41,7 +34,7 @@ inline DialogueRun runDialogue(const std::string& input) {
     run.err.assign(errBuf, errSize);
     free(outBuf);
     free(errBuf);
-    run.unread = drain(in);
+    run.unread = readToEnd(in);
     fclose(in);
     return run;
 }

@@ -1,5 +1,70 @@
 #include "app/dialogue/console.h"
 #include "app/dialogue/dialogue.h"
+#include "keys/view_keys.h"
+
+#include <string>
+
+namespace {
+
+const char* const axisNames[] = {"x", "y", "z"};
+
+float component(const ViewKey& k, int axis) {
+    return axis == 0 ? k.x : axis == 1 ? k.y : k.z;
+}
+
+// One line of the key list: the letters, then what they do.
+void printKeyLine(FILE* out, const std::string& letters, const std::string& what) {
+    printConsole(out, "  %-10s%s\n", letters.c_str(), what.c_str());
+}
+
+std::string joined(const std::string& list, const std::string& item) {
+    return list.empty() ? item : list + ", " + item;
+}
+
+// The keys of the table, a line for the turns, one for the scales, and one
+// for the moves along each axis.
+void printKeyList(FILE* out) {
+    std::string letters, axes, what;
+    for (const ViewKey& k : viewKeys) {
+        if (k.change == ViewChange::Turn) {
+            letters = joined(letters, std::string(1, k.letter));
+            for (int axis = 0; axis < 3; ++axis) {
+                if (component(k, axis) != 0.0f) {
+                    axes = joined(axes, axisNames[axis]);
+                }
+            }
+        }
+    }
+    char text[160];
+    snprintf(text, sizeof text, "rotacija za %g stopinj okrog %s osi",
+             static_cast<double>(turnStep), axes.c_str());
+    printKeyLine(out, letters, text);
+    letters.clear();
+    for (const ViewKey& k : viewKeys) {
+        if (k.change == ViewChange::Scale) {
+            letters = joined(letters, std::string(1, k.letter));
+            snprintf(text, sizeof text, "%s za %g", k.x > 1.0f ? "povecava" : "pomanjsava",
+                     static_cast<double>(k.x));
+            what = joined(what, text);
+        }
+    }
+    printKeyLine(out, letters, what);
+    for (int axis = 0; axis < 3; ++axis) {
+        letters.clear();
+        std::string steps;
+        for (const ViewKey& k : viewKeys) {
+            if (k.change == ViewChange::Move && component(k, axis) != 0.0f) {
+                letters = joined(letters, std::string(1, k.letter));
+                snprintf(text, sizeof text, "%+g", static_cast<double>(component(k, axis)));
+                steps = joined(steps, text);
+            }
+        }
+        printKeyLine(out, letters,
+                     std::string("translacija v ") + axisNames[axis] + " osi za " + steps);
+    }
+}
+
+} // namespace
 
 void printHelp(FILE* out) {
     printConsole(out, "navojna-gred - 3D izris gredi s trapeznim navojem\n"
@@ -21,17 +86,13 @@ void printHelp(FILE* out) {
                  static_cast<double>(defaultPitch));
     printConsole(out, "  " S_CARON "tevilo ovojev                stevilo ovojev navoja (%g)\n",
                  static_cast<double>(defaultTurnCount));
+    printConsole(out, "Odgovori so lahko v eni vrstici, loceni s presledki. Decimalna mesta loci\n"
+                      "s piko (12.5). Neveljaven odgovor ohrani privzeto vrednost; opomba gre na\n"
+                      "standardni izhod za napake.\n"
+                      "\n"
+                      "Tipke v oknu (velike ali male crke):\n");
+    printKeyList(out);
     printConsole(out,
-                 "Odgovori so lahko v eni vrstici, loceni s presledki. Decimalna mesta loci\n"
-                 "s piko (12.5). Neveljaven odgovor ohrani privzeto vrednost; opomba gre na\n"
-                 "standardni izhod za napake.\n"
-                 "\n"
-                 "Tipke v oknu (velike ali male crke):\n"
-                 "  C, V, Z   rotacija za 10 stopinj okrog x, y, z osi\n"
-                 "  P, M      povecava za 1.1, pomanjsava za 0.9\n"
-                 "  L, J      translacija v x osi za +1, -1\n"
-                 "  U, K      translacija v y osi za +1, -1\n"
-                 "  H, N      translacija v z osi za +1, -1\n"
                  "Sprememba velikosti okna povrne zacetni pogled; zaprtje okna konca program.\n"
                  "\n"
                  "Moznosti GLUT:\n"

@@ -1,0 +1,16 @@
+#pragma once
+
+// Everything that is left to read on a stream: a file, a pipe, a command's
+// output.
+
+#include <cstdio>
+#include <string>
+
+inline std::string readToEnd(FILE* f) {
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) {
+        text.append(buffer, n);
+    }
+    return text;
+}
