@@ -80,6 +80,8 @@ TEST(Options, GlutOptionsPassAndAnythingElseIsRefusedWithOneLine) {
         {{"-sync", "--foo", "-geometry", "banana"}, 2, unknownArgumentLine("--foo"), {}},
         {{"-iconic", "-display", ":0", "-q"}, 2, unknownArgumentLine("-q"), {}},
         {{"\x1B[31m\x7F"}, 2, unknownArgumentLine("\\x1B[31m\\x7F"), {}},
+        // Bytes of another character set are shown as in the dialogue's notes.
+        {{"--v\xC3\xA9rsion\xFF"}, 2, unknownArgumentLine("--v\\xC3\\xA9rsion\\xFF"), {}},
         {{"-geometry"}, 2, missingValueLine("-geometry"), {}},
         {{"-sync", "-display"}, 2, missingValueLine("-display"), {}},
 

@@ -23,23 +23,6 @@ bool isOneOf(const char* argument, const char* const* names, std::size_t count) 
     return false;
 }
 
-// The argument as the line shows it: control bytes as \xHH, so that a stray
-// escape sequence does not reach the terminal; anything else as it is.
-std::string shown(const char* argument) {
-    std::string text;
-    for (const char* p = argument; *p; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x20 || c == 0x7F) {
-            char hex[8];
-            snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c));
-            text += hex;
-        } else {
-            text += *p;
-        }
-    }
-    return text;
-}
-
 // Reads the digits at p into value, at most limit; false when there are none
 // or the number is larger.
 bool readNumber(const char*& p, int limit, int& value) {
@@ -130,7 +113,7 @@ int checkGlutOptions(int argc, char** argv, int width, int height, FILE* err) {
         }
         if (!isOneOf(argument, glutOptionsWithValue,
                      sizeof glutOptionsWithValue / sizeof *glutOptionsWithValue)) {
-            fprintf(err, "navojna-gred: neznan argument \"%s\"; %s\n", shown(argument).c_str(),
+            fprintf(err, "navojna-gred: neznan argument \"%s\"; %s\n", shownBytes(argument).c_str(),
                     helpHint);
             return 2;
         }
@@ -149,7 +132,7 @@ int checkGlutOptions(int argc, char** argv, int width, int height, FILE* err) {
             fprintf(err,
                     "navojna-gred: \"-geometry %s\" ni geometrija okna; oblika je SxV, SxV+X+Y "
                     "ali +X+Y (S in V od 1 do %d, X in Y do %d, pred njima + ali -)\n",
-                    shown(argv[i]).c_str(), maxWindowSide, maxWindowOffset);
+                    shownBytes(argv[i]).c_str(), maxWindowSide, maxWindowOffset);
             return 2;
         }
         completedGeometries.push_back(complete);

@@ -46,20 +46,8 @@ std::string typedText(FILE* in, int first, bool& decimalComma) {
         typed += static_cast<char>(c);
     }
     decimalComma = typed.size() > 1 && typed[0] == ',' && typed[1] >= '0' && typed[1] <= '9';
-    std::string shown;
-    for (std::size_t i = 0; i < typed.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(typed[i]);
-        if (i == shownTextLength) {
-            shown += "...";
-        } else if (c < 0x20 || c >= 0x7F) {
-            char hex[12];
-            snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c));
-            shown += hex;
-        } else {
-            shown += static_cast<char>(c);
-        }
-    }
-    return shown;
+    return shownBytes(typed.substr(0, shownTextLength)) +
+           (typed.size() > shownTextLength ? "..." : "");
 }
 
 void noteUnreadable(Reading& reading, const char* name, int first) {
@@ -106,6 +94,21 @@ void readValue(Reading& reading, const char* format, const char* name, double li
 }
 
 } // namespace
+
+std::string shownBytes(const std::string& bytes) {
+    std::string shown;
+    for (const char byte : bytes) {
+        const unsigned char c = static_cast<unsigned char>(byte);
+        if (c < 0x20 || c >= 0x7F) {
+            char hex[8];
+            snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c));
+            shown += hex;
+        } else {
+            shown += byte;
+        }
+    }
+    return shown;
+}
 
 void printReport(const ShaftDimensions& dims, FILE* out) {
     printConsole(out, "Izbral si: \n\n");

@@ -3,6 +3,7 @@
 #include "record/shaft_dimensions.h"
 
 #include <cstdio>
+#include <string>
 
 // What a value keeps when its answer is missing, unreadable or refused.
 constexpr float defaultThreadSize = 20.0f;
@@ -29,3 +30,8 @@ void printKeyHelp(FILE* out);
 
 // What --help prints: the program, its values and defaults, keys and options.
 void printHelp(FILE* out);
+
+// Bytes as a note on the console shows them: control bytes and every byte from
+// 0x7F up as \xHH, so that neither an escape sequence nor a byte of another
+// character set reaches the terminal; the rest as it is.
+std::string shownBytes(const std::string& bytes);
