@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by bench/run.sh and bench/web/run.sh, after scripts/setup.sh.
 
 # machine_line [WORD...]: the date and the machine a run's figures come from,

@@ -13,6 +13,7 @@ build build-bench -DCMAKE_BUILD_TYPE=Release -DNAVOJNA_BENCH=ON >/dev/null
 use_virtual_display_unless_set
 export LIBGL_ALWAYS_SOFTWARE=1
 
+# shellcheck disable=SC2119 # no words of its own before the Mesa version
 machine_line
 echo
 for bench in mesh_bench stream_bench; do

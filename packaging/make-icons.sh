@@ -10,22 +10,21 @@ source scripts/setup.sh
 build_dir=${1:-build-package}
 
 install_missing_packages xvfb netpbm
-start_virtual_display
-trap stop_virtual_display EXIT
+start_virtual_display # stopped on exit by setup.sh's traps
 export LIBGL_ALWAYS_SOFTWARE=1
 
-work=$(mktemp -d)
-printf '20 50 5 5\n' | "$build_dir/navojna-gred" -geometry 256x256 >/dev/null &
+declare work # set by new_temp_dir, and removed on any exit
+new_temp_dir work
+# window-shot closes the window once it has its picture; timeout bounds the
+# program in case it does not end.
+printf '20 50 5 5\n' | timeout 120 "$build_dir/navojna-gred" -geometry 256x256 >/dev/null &
 viewer=$!
-if ! "$build_dir/window-shot" "Navojna gred" "$work/window.ppm"; then
-    kill "$viewer" 2>/dev/null || true
-    exit 1
-fi
+add_exit_trap "kill $viewer 2>/dev/null"
+"$build_dir/window-shot" "Navojna gred" "$work/window.ppm"
 wait "$viewer" || true
 
 for size in 256 128 48; do
     pamscale -width "$size" -height "$size" -filter sinc "$work/window.ppm" |
         pnmtopng -compression 9 >"packaging/icons/navojna-gred-$size.png"
 done
-rm -rf "$work"
 ls -l packaging/icons

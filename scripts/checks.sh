@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by test-package.sh and test-windows.sh: named checks whose output
 # shows only when they fail, and a count of both at the end.
 

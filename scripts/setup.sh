@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts in scripts/ and by bench/run.sh: the Debian packages
 # the project needs, exit traps that add up, temporary folders, the project's
 # version, a build, and a virtual X server.

@@ -26,6 +26,7 @@ scripts/package.sh --deb-only
 version=$(project_version build-package)
 arch=$(dpkg --print-architecture)
 deb=dist/navojna-gred_${version}_${arch}.deb
+declare scratch # set by new_temp_dir
 new_temp_dir scratch
 
 field() { dpkg-deb --field "$deb" "$1"; }
@@ -117,7 +118,7 @@ unpack() { dpkg-deb -x "$deb" "$root" && [ -x "$root/usr/bin/navojna-gred" ]; }
 # --version answers at once, without a display or a dialogue.
 prints_its_version() {
     local out
-    out=$(DISPLAY= timeout 10 "$root/usr/bin/navojna-gred" --version </dev/null 2>&1) ||
+    out=$(DISPLAY='' timeout 10 "$root/usr/bin/navojna-gred" --version </dev/null 2>&1) ||
         { echo "--version failed (status $?): $out"; return 1; }
     same_lines "--version" "navojna-gred $version" "$out"
 }
@@ -125,7 +126,7 @@ prints_its_version() {
 # --help names every option that the program hands on to GLUT.
 help_names_the_glut_options() {
     local out
-    out=$(DISPLAY= timeout 10 "$root/usr/bin/navojna-gred" --help </dev/null 2>&1) ||
+    out=$(DISPLAY='' timeout 10 "$root/usr/bin/navojna-gred" --help </dev/null 2>&1) ||
         { echo "--help failed (status $?): $out"; return 1; }
     names_every_glut_option "--help" "$out"
 }
@@ -184,7 +185,7 @@ desktop_entry_fits() {
 # Each icon is a size x size picture of the window: the blue background in its
 # corner, the grey shaft in its middle.
 icons_are_pictures_of_the_shaft() {
-    local size icon pixel
+    local size icon r g b
     for size in 48 128 256; do
         icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/navojna-gred.png
         pngtopam "$icon" >"$scratch/icon.ppm" || return 1
@@ -193,8 +194,10 @@ icons_are_pictures_of_the_shaft() {
         pixel() { pamcut -left "$1" -top "$2" -width 1 -height 1 "$scratch/icon.ppm" | pamtopnm -plain | tail -1 | xargs; }
         same_lines "corner of the $size icon" "0 0 255" "$(pixel 0 0)" || return 1
         read -r r g b <<<"$(pixel $((size / 2)) $((size / 2)))"
-        [ "$r" = "$g" ] && [ "$g" = "$b" ] && [ "$r" -gt 40 ] ||
-            { echo "middle of the $size icon is not grey: $r $g $b"; return 1; }
+        if ! { [ "$r" = "$g" ] && [ "$g" = "$b" ] && [ "$r" -gt 40 ]; }; then
+            echo "middle of the $size icon is not grey: $r $g $b"
+            return 1
+        fi
     done
 }
 

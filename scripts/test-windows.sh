@@ -21,6 +21,7 @@ bash scripts/build-windows.sh
 version=$(project_version build-windows)
 zip=$PWD/build-windows/navojna-gred-$version-win64.zip
 folder=navojna-gred-$version-win64
+declare unpacked # set by new_temp_dir
 new_temp_dir unpacked
 
 zip_listing() {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: unit, view (real GL),
+# Installs what is missing, checks the style (scripts/check-style.sh), builds,
+# and runs every test: unit, view (real GL),
 # end-to-end (the real program in a real X server), then the unit tests again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded libFuzzer
 # run over the dialogue, the Debian package, the Windows program under Wine,
@@ -38,6 +39,9 @@ make_test_locale() {
 
 install_missing_packages
 make_test_locale
+if ! $native_only; then
+    bash scripts/check-style.sh # shellcheck and clang-format, before the long part
+fi
 build build
 if ! $native_only; then
     build build-sanitize -DNAVOJNA_SANITIZE=ON
@@ -60,6 +64,7 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 
 # A fixed number of fuzzed inputs from the committed seeds; new finds stay in
 # a scratch corpus so that the run is the same each time.
+declare fuzz_corpus # set by new_temp_dir
 new_temp_dir fuzz_corpus
 build-fuzz/fuzz/dialogue_fuzz -runs=200000 -max_len=512 -timeout=10 -seed=1 \
     "$fuzz_corpus" fuzz/corpus

@@ -174,8 +174,8 @@ List compiledList(Recording& r) {
         glBindBuffer(GL_ARRAY_BUFFER, list.buffer);
         for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
         } // earlier errors are not this upload's; bounded, as a lost context may keep one
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.used * sizeof(GLfloat)),
-                     r.vertices, GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.used * sizeof(GLfloat)), r.vertices,
+                     GL_STATIC_DRAW);
         const bool stored = glGetError() != GL_OUT_OF_MEMORY;
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         if (stored) {
@@ -203,8 +203,9 @@ void drawList(const List& list) {
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glVertexPointer(3, GL_FLOAT, vertexStride, nullptr);
-    glNormalPointer(GL_FLOAT, vertexStride,
-                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>(3 * sizeof(GLfloat))));
+    glNormalPointer(
+        GL_FLOAT, vertexStride,
+        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(3 * sizeof(GLfloat))));
     for (std::size_t i = 0; i < list.drawCount; ++i) {
         glDrawArrays(list.draws[i].mode, list.draws[i].first, list.draws[i].count);
     }

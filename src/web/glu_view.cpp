@@ -42,8 +42,8 @@ void multiplyPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdoubl
 
 // The eye at the origin looking down -z with up along +y, then the eye moved
 // to its place; in single precision, as Mesa's GLU works it out.
-void multiplyLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX,
-                    GLdouble centerY, GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ) {
+void multiplyLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
+                    GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ) {
     float forward[3] = {static_cast<float>(centerX - eyeX), static_cast<float>(centerY - eyeY),
                         static_cast<float>(centerZ - eyeZ)};
     float up[3] = {static_cast<float>(upX), static_cast<float>(upY), static_cast<float>(upZ)};
@@ -53,7 +53,7 @@ void multiplyLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble center
     normalize(side);
     cross(side, forward, up);
     const GLfloat m[16] = {side[0], up[0], -forward[0], 0.0f, side[1], up[1], -forward[1], 0.0f,
-                           side[2], up[2], -forward[2], 0.0f, 0.0f,  0.0f,  0.0f,        1.0f};
+                           side[2], up[2], -forward[2], 0.0f, 0.0f,    0.0f,  0.0f,        1.0f};
     glMultMatrixf(m);
     glTranslated(-eyeX, -eyeY, -eyeZ);
 }

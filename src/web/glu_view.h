@@ -7,5 +7,5 @@
 #include <GL/gl.h>
 
 void multiplyPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar);
-void multiplyLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX,
-                    GLdouble centerY, GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ);
+void multiplyLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
+                    GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ);

@@ -39,11 +39,14 @@ Read readFrom(const std::string& input, ReadOne readOne) {
 
 void expectSameRead(const std::string& input) {
     SCOPED_TRACE("input: \"" + input + "\"");
-    const Read glibcFloat = readFrom<float>(input, [](FILE* in, float* v) { return fscanf(in, "%f", v); });
+    const Read glibcFloat =
+        readFrom<float>(input, [](FILE* in, float* v) { return fscanf(in, "%f", v); });
     const Read ourFloat = readFrom<float>(input, readFloatLikeGlibc);
-    const Read glibcDouble = readFrom<double>(input, [](FILE* in, double* v) { return fscanf(in, "%lf", v); });
+    const Read glibcDouble =
+        readFrom<double>(input, [](FILE* in, double* v) { return fscanf(in, "%lf", v); });
     const Read ourDouble = readFrom<double>(input, readDoubleLikeGlibc);
-    for (const auto& [ours, glibc] : {std::pair{ourFloat, glibcFloat}, std::pair{ourDouble, glibcDouble}}) {
+    for (const auto& [ours, glibc] :
+         {std::pair{ourFloat, glibcFloat}, std::pair{ourDouble, glibcDouble}}) {
         EXPECT_EQ(ours.result, glibc.result);
         if (std::isnan(glibc.value)) {
             EXPECT_TRUE(std::isnan(ours.value)) << ours.value;
@@ -57,18 +60,70 @@ void expectSameRead(const std::string& input) {
 TEST(FloatRead, TakesWhatGlibcTakesAndLeavesWhatItLeaves) {
     const char* const cases[] = {
         // plain numbers and what ends them
-        "20", "  \n\t 12.5\n", "-3", "+.5e-2x", "1.e5", "3.5.2", "5,5", "1e5e", "007", "1e39",
-        "1e-400", "16777217", "20.3 12.5 4 3.5\n", "0.1\t0\t48",
+        "20",
+        "  \n\t 12.5\n",
+        "-3",
+        "+.5e-2x",
+        "1.e5",
+        "3.5.2",
+        "5,5",
+        "1e5e",
+        "007",
+        "1e39",
+        "1e-400",
+        "16777217",
+        "20.3 12.5 4 3.5\n",
+        "0.1\t0\t48",
         // an exponent without its digits
-        "1e", "1e+", "1E-x", "2ee",
+        "1e",
+        "1e+",
+        "1E-x",
+        "2ee",
         // hexadecimal
-        "0x1p3", "0X1P-2", "0x", "0x.", "0xg", "0x1p", "0x1.8p1z", "0xe5", "0x.8",
+        "0x1p3",
+        "0X1P-2",
+        "0x",
+        "0x.",
+        "0xg",
+        "0x1p",
+        "0x1.8p1z",
+        "0xe5",
+        "0x.8",
         // words
-        "inf", "-inf", "INF", "infinity", "Infinity5", "infinit", "infx", "in", "nan", "-nan",
-        "NaN(0x1)", "nan(", "nan()", "nan(a b)", "nope", "no", "nab",
+        "inf",
+        "-inf",
+        "INF",
+        "infinity",
+        "Infinity5",
+        "infinit",
+        "infx",
+        "in",
+        "nan",
+        "-nan",
+        "NaN(0x1)",
+        "nan(",
+        "nan()",
+        "nan(a b)",
+        "nope",
+        "no",
+        "nab",
         // no number at all
-        ",25", "+", "-", ".", "..5", "-.x", "+e", "e5", "abc", "", "   ", "\n\n", "Š", "\xC5\xA0",
-        "- 5", "+-5",
+        ",25",
+        "+",
+        "-",
+        ".",
+        "..5",
+        "-.x",
+        "+e",
+        "e5",
+        "abc",
+        "",
+        "   ",
+        "\n\n",
+        "Š",
+        "\xC5\xA0",
+        "- 5",
+        "+-5",
     };
     for (const char* input : cases) {
         expectSameRead(input);
