@@ -40,7 +40,7 @@ make_test_locale() {
 install_missing_packages
 make_test_locale
 if ! $native_only; then
-    bash scripts/check-style.sh # shellcheck and clang-format, before the long part
+    bash scripts/check-style.sh # the style first, before the long part
 fi
 build build
 if ! $native_only; then
