@@ -297,11 +297,7 @@ class Desktop : public ProgramWindowTest {
 
 TEST_F(Desktop, NoWindowWhileAPromptWaitsThenItIsShownFocusedAndTakesKeys) {
     startInTerminal();
-    const std::pair<const char*, const char*> dialogue[] = {{"Velikost trapeznega navoja =", "20"},
-                                                            {"Dolzina ostalega dela gredi =", "50"},
-                                                            {"Korak trapeznega navoja =", "5"},
-                                                            {"\xC5\xA0tevilo ovojev =", "5"}};
-    for (auto [prompt, answer] : dialogue) {
+    for (auto [prompt, answer] : typedDialogue) {
         SCOPED_TRACE(prompt);
         ASSERT_TRUE(waitForScreen(pane, prompt, waitMs));
         if (pid <= 0) {
