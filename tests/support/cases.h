@@ -8,6 +8,7 @@
 
 #include "support/transcript.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,24 @@ struct DialogueCase {
 
 inline std::vector<DialogueCase> dialogueCases() {
     const std::string firstPrompt = greeting + prompts[0];
-    return {
+    const char* const size = "Velikost trapeznega navoja";
+    const char* const rest = "Dolzina ostalega dela gredi";
+    // Answers on one line where a C library's number read may take or leave
+    // other text than glibc's: a bare sign or point, an exponent or a hex
+    // prefix without digits, a word that only begins like a number.
+    const auto partialNumber = [&](const char* answers, const std::string& reportText,
+                                   const std::string& complaint) {
+        return DialogueCase{answers,
+                            {{firstPrompt, std::string(answers) + "\n"}},
+                            false,
+                            transcript(reportText),
+                            complaint};
+    };
+    const std::string oneReport =
+        report("1.000000", "5.000000", "5.000000", "5.000000", "75.000000");
+    const std::string zeroReport =
+        report("0.000000", "5.000000", "5.000000", "5.000000", "25.000000");
+    std::vector<DialogueCase> cases = {
         {"one answer per line",
          {{firstPrompt, "20\n"}, {prompts[1], "50\n"}, {prompts[2], "5\n"}, {prompts[3], "5\n"}},
          false,
@@ -61,6 +79,21 @@ inline std::vector<DialogueCase> dialogueCases() {
          transcript(defaultsReport),
          ""},
     };
+    const DialogueCase partial[] = {
+        partialNumber("0xp3 50 5 5", shortShaftReport, unreadableNote(size, "0p3 50 5 5")),
+        partialNumber("0x.p1 50 5 5", zeroReport, unreadableNote(rest, "p1 50 5 5")),
+        partialNumber(".e1 50 5 5", shortShaftReport, unreadableNote(size, ".e1 50 5 5")),
+        partialNumber("1e 50 5 5", oneReport, ""),
+        partialNumber("0x1p 50 5 5", oneReport, ""),
+        partialNumber("nan(1) 50 5 5", shortShaftReport,
+                      refusedNote(size, "1000000000", "20.000000") +
+                          unreadableNote(rest, "(1) 50 5 5")),
+        partialNumber("- 50 5 5", shortShaftReport, unreadableNote(size, "- 50 5 5")),
+        partialNumber("+. 50 5 5", shortShaftReport, unreadableNote(size, "+ 50 5 5")),
+        partialNumber("infinit 50 5 5", shortShaftReport, unreadableNote(size, "i50 5 5")),
+    };
+    cases.insert(cases.end(), std::begin(partial), std::end(partial));
+    return cases;
 }
 
 // The dialogue typed into a terminal: each answer once its prompt is on the

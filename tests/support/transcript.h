@@ -45,5 +45,12 @@ inline std::string unreadableNote(const char* value, const std::string& text,
            (decimalComma ? " Decimalna mesta loci s piko, na primer 12.5." : "") + "\n";
 }
 
+// The note on stderr for an answer that was read but is not accepted: the
+// limit of its range and the value it keeps.
+inline std::string refusedNote(const char* value, const char* limit, const char* kept) {
+    return std::string("Vrednost za \"") + value + "\" ni sprejeta (dovoljeno od -" + limit +
+           " do " + limit + "), velja " + kept + "\n";
+}
+
 // The first line of --help.
 inline const std::string helpTitle = "navojna-gred - 3D izris gredi s trapeznim navojem";

@@ -1,5 +1,6 @@
 #include "app/dialogue/dialogue.h"
 #include "app/dialogue/console.h"
+#include "number_read/number_read.h"
 
 #include <cctype>
 #include <cmath>
@@ -32,7 +33,7 @@ bool startsNumber(int c) {
 // as \xHH, at most shownTextLength characters. It reads only up to the end of
 // that line, which a terminal has delivered already. When the read took more
 // than one character ("-." of "-.x", "no" of "nope"), those after the first
-// are gone: the C library does not give them back.
+// are gone: a read by scanf's rules does not give them back.
 std::string typedText(FILE* in, int first, bool& decimalComma) {
     std::string typed;
     if (startsNumber(first)) {
@@ -63,7 +64,7 @@ void noteUnreadable(Reading& reading, const char* name, int first) {
 // One formatted read per value. The prompt is flushed first so that it is on
 // screen, also through a pipe, before the program waits for the answer.
 template <typename Value>
-void readValue(Reading& reading, const char* format, const char* name, double limit, Value& field) {
+void readValue(Reading& reading, const char* name, double limit, Value& field) {
     fflush(reading.out);
     if (reading.stopped) {
         return;
@@ -77,7 +78,7 @@ void readValue(Reading& reading, const char* format, const char* name, double li
         ungetc(first, reading.in);
     }
     Value answer;
-    const int converted = fscanf(reading.in, format, &answer);
+    const int converted = readNumber(reading.in, &answer);
     if (converted != 1) {
         reading.stopped = true; // the default stays
         if (converted == 0) {
@@ -144,13 +145,13 @@ void askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE* err) {
 
     Reading reading{in, out, err, false};
     printConsole(out, "Velikost trapeznega navoja =  \n");
-    readValue(reading, "%f", "Velikost trapeznega navoja", maxLength, dims.threadSize);
+    readValue(reading, "Velikost trapeznega navoja", maxLength, dims.threadSize);
     printConsole(out, "Dolzina ostalega dela gredi =  \n");
-    readValue(reading, "%lf", "Dolzina ostalega dela gredi", maxLength, dims.restLength);
+    readValue(reading, "Dolzina ostalega dela gredi", maxLength, dims.restLength);
     printConsole(out, "Korak trapeznega navoja = \n");
-    readValue(reading, "%f", "Korak trapeznega navoja", maxLength, dims.pitch);
+    readValue(reading, "Korak trapeznega navoja", maxLength, dims.pitch);
     printConsole(out, S_CARON "tevilo ovojev = \n\n");
-    readValue(reading, "%f", "Stevilo ovojev", maxTurnCount, dims.turnCount);
+    readValue(reading, "Stevilo ovojev", maxTurnCount, dims.turnCount);
 
     deriveDimensions(dims);
     printReport(dims, out);

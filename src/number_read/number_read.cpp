@@ -1,4 +1,4 @@
-#include "web/float_read.h"
+#include "number_read/number_read.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -115,10 +115,10 @@ int readLikeGlibc(FILE* in, Value* value, Convert convert) {
 
 } // namespace
 
-int readFloatLikeGlibc(FILE* in, float* value) {
+int readNumber(FILE* in, float* value) {
     return readLikeGlibc(in, value, [](const char* s, char** end) { return std::strtof(s, end); });
 }
 
-int readDoubleLikeGlibc(FILE* in, double* value) {
+int readNumber(FILE* in, double* value) {
     return readLikeGlibc(in, value, [](const char* s, char** end) { return std::strtod(s, end); });
 }

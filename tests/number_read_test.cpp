@@ -1,8 +1,8 @@
-// The web build's number read against glibc's own fscanf, which the Linux
-// program's dialogue uses: for each input the same result, the same value and
-// the same text left for the next read.
+// The dialogue's number read against glibc's own fscanf, whose rules it keeps
+// in every build: for each input the same result, the same value and the same
+// text left for the next read.
 
-#include "web/float_read.h"
+#include "number_read/number_read.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +41,12 @@ void expectSameRead(const std::string& input) {
     SCOPED_TRACE("input: \"" + input + "\"");
     const Read glibcFloat =
         readFrom<float>(input, [](FILE* in, float* v) { return fscanf(in, "%f", v); });
-    const Read ourFloat = readFrom<float>(input, readFloatLikeGlibc);
+    const Read ourFloat =
+        readFrom<float>(input, [](FILE* in, float* v) { return readNumber(in, v); });
     const Read glibcDouble =
         readFrom<double>(input, [](FILE* in, double* v) { return fscanf(in, "%lf", v); });
-    const Read ourDouble = readFrom<double>(input, readDoubleLikeGlibc);
+    const Read ourDouble =
+        readFrom<double>(input, [](FILE* in, double* v) { return readNumber(in, v); });
     for (const auto& [ours, glibc] :
          {std::pair{ourFloat, glibcFloat}, std::pair{ourDouble, glibcDouble}}) {
         EXPECT_EQ(ours.result, glibc.result);
@@ -57,81 +59,29 @@ void expectSameRead(const std::string& input) {
     }
 }
 
-TEST(FloatRead, TakesWhatGlibcTakesAndLeavesWhatItLeaves) {
+TEST(NumberRead, TakesWhatGlibcTakesAndLeavesWhatItLeaves) {
     const char* const cases[] = {
         // plain numbers and what ends them
-        "20",
-        "  \n\t 12.5\n",
-        "-3",
-        "+.5e-2x",
-        "1.e5",
-        "3.5.2",
-        "5,5",
-        "1e5e",
-        "007",
-        "1e39",
-        "1e-400",
-        "16777217",
-        "20.3 12.5 4 3.5\n",
-        "0.1\t0\t48",
+        "20", "  \n\t 12.5\n", "-3", "+.5e-2x", "1.e5", "3.5.2", "5,5", "1e5e", "007", "1e39",
+        "1e-400", "16777217", "20.3 12.5 4 3.5\n", "0.1\t0\t48",
         // an exponent without its digits
-        "1e",
-        "1e+",
-        "1E-x",
-        "2ee",
+        "1e", "1e+", "1E-x", "2ee",
         // hexadecimal
-        "0x1p3",
-        "0X1P-2",
-        "0x",
-        "0x.",
-        "0xg",
-        "0x1p",
-        "0x1.8p1z",
-        "0xe5",
-        "0x.8",
+        "0x1p3", "0X1P-2", "0x", "0x.", "0xg", "0x1p", "0x1.8p1z", "0xe5", "0x.8", "0xp3", "0x.p1",
+        "0x.p1 50", "0xe", "0x1e",
         // words
-        "inf",
-        "-inf",
-        "INF",
-        "infinity",
-        "Infinity5",
-        "infinit",
-        "infx",
-        "in",
-        "nan",
-        "-nan",
-        "NaN(0x1)",
-        "nan(",
-        "nan()",
-        "nan(a b)",
-        "nope",
-        "no",
-        "nab",
+        "inf", "-inf", "INF", "infinity", "Infinity5", "infinit", "infx", "in", "nan", "-nan",
+        "NaN(0x1)", "nan(", "nan()", "nan(a b)", "nope", "no", "nab",
         // no number at all
-        ",25",
-        "+",
-        "-",
-        ".",
-        "..5",
-        "-.x",
-        "+e",
-        "e5",
-        "abc",
-        "",
-        "   ",
-        "\n\n",
-        "Š",
-        "\xC5\xA0",
-        "- 5",
-        "+-5",
-    };
+        ",25", "+", "-", ".", "..5", "-.x", "+e", "e5", "abc", "", "   ", "\n\n", "Š", "\xC5\xA0",
+        "- 5", "+-5", ".e1", ".e1 50", "+.", "-.e5", "nan(1)"};
     for (const char* input : cases) {
         expectSameRead(input);
     }
 }
 
 // Seeded random text from the characters that matter to a number read.
-TEST(FloatRead, RandomTextReadsAsGlibcReadsIt) {
+TEST(NumberRead, RandomTextReadsAsGlibcReadsIt) {
     std::mt19937 random(1812);
     const std::string alphabet = "0123456789.eEpPxX+-naNifItyY()_ ,\t\n";
     std::uniform_int_distribution<std::size_t> letter(0, alphabet.size() - 1), length(0, 12);
