@@ -48,8 +48,17 @@ zip_contents() {
     return $ok
 }
 
+# A console program: a double-click gives it a console window of its own, as
+# README.txt tells the user.
+console_program() {
+    same_lines "subsystem of the .exe" "00000003 (Windows CUI)" \
+        "$(x86_64-w64-mingw32-objdump -p build-windows/navojna-gred.exe |
+            sed -n 's/^Subsystem[[:space:]]*//p' | tr -s '\t ' ' ')"
+}
+
 check "the zip holds the program, README.txt and LICENSE.txt" zip_listing
 check "the zip's files are the program and its texts for Windows" zip_contents
+check "the program is a console program, so a double-click opens its console" console_program
 zip_checks=0
 checks_summary "Windows zip" || zip_checks=1
 
