@@ -1,4 +1,5 @@
 #include "support/terminal_pane.h"
+#include "tools/wait_until.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,14 +15,14 @@
 #include <iterator>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace {
 
 const std::string session = "navojna";
-const std::string endMark = "program ended with ";
 
 // Single quotes for sh, which tmux hands its command lines to.
-std::string quoted(const std::string& text) {
+std::string shellQuoted(const std::string& text) {
     std::string q = "'";
     for (char c : text) {
         q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -67,7 +68,7 @@ void killSession(int leader) {
 
 std::string tmux(const TerminalPane& pane, const std::string& arguments) {
     const std::string command =
-        "tmux -S " + quoted(pane.socket) + " -f /dev/null " + arguments + " 2>/dev/null";
+        "tmux -S " + shellQuoted(pane.socket) + " -f /dev/null " + arguments + " 2>/dev/null";
     std::string output;
     if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -79,22 +80,20 @@ std::string tmux(const TerminalPane& pane, const std::string& arguments) {
     return output;
 }
 
-TerminalPane::TerminalPane(TerminalPane&& other) noexcept
-    : socket(std::move(other.socket)), outputPath(std::move(other.outputPath)),
-      tty(std::move(other.tty)), shellPid(other.shellPid) {
-    other.socket.clear();
-    other.shellPid = -1;
+TerminalPane::TerminalPane(TerminalPane&& other) noexcept {
+    *this = std::move(other);
 }
 
 TerminalPane& TerminalPane::operator=(TerminalPane&& other) noexcept {
     if (this != &other) {
         closeTerminalPane(*this);
-        socket = std::move(other.socket);
-        outputPath = std::move(other.outputPath);
-        tty = std::move(other.tty);
-        shellPid = other.shellPid;
-        other.socket.clear();
-        other.shellPid = -1;
+        socket = std::exchange(other.socket, std::string());
+        outputPath = std::exchange(other.outputPath, std::string());
+        tty = std::exchange(other.tty, std::string());
+        scriptPath = std::exchange(other.scriptPath, std::string());
+        statusPath = std::exchange(other.statusPath, std::string());
+        typed = std::exchange(other.typed, std::string());
+        shellPid = std::exchange(other.shellPid, -1);
     }
     return *this;
 }
@@ -111,16 +110,20 @@ TerminalPane openTerminalPane(const std::string& extraEnvironment) {
     // server is killed, and one named by path can be removed afterwards.
     pane.socket = testing::TempDir() + "navojna-tmux-" + id;
     pane.outputPath = testing::TempDir() + "navojna-terminal-" + id;
-    std::remove(pane.socket.c_str());
-    std::remove(pane.outputPath.c_str());
+    pane.scriptPath = testing::TempDir() + "navojna-command-" + id;
+    pane.statusPath = testing::TempDir() + "navojna-status-" + id;
+    for (const std::string* path :
+         {&pane.socket, &pane.outputPath, &pane.scriptPath, &pane.statusPath}) {
+        std::remove(path->c_str());
+    }
     const char* display = getenv("DISPLAY");
     const char* home = getenv("HOME");
     const std::string shell =
         "env -i PATH=/usr/bin:/bin TERM=xterm LIBGL_ALWAYS_SOFTWARE=1 DISPLAY=" +
         std::string(display ? display : "") + " HOME=" + std::string(home ? home : "/tmp") + " " +
         extraEnvironment + " sh";
-    tmux(pane, "new-session -d -s " + session + " -x 100 -y 60 " + quoted(shell));
-    tmux(pane, "pipe-pane -o -t " + session + " " + quoted("cat >> " + pane.outputPath));
+    tmux(pane, "new-session -d -s " + session + " -x 100 -y 60 " + shellQuoted(shell));
+    tmux(pane, "pipe-pane -o -t " + session + " " + shellQuoted("cat >> " + pane.outputPath));
     pane.tty = tmux(pane, "display-message -p -t " + session + " '#{pane_tty}'");
     if (!pane.tty.empty() && pane.tty.back() == '\n') {
         pane.tty.pop_back();
@@ -136,14 +139,17 @@ void closeTerminalPane(TerminalPane& pane) {
     }
     if (!pane.socket.empty()) {
         tmux(pane, "kill-server");
-        std::remove(pane.socket.c_str());
-        std::remove(pane.outputPath.c_str());
+        for (const std::string* path :
+             {&pane.socket, &pane.outputPath, &pane.scriptPath, &pane.statusPath}) {
+            std::remove(path->c_str());
+        }
         pane.socket.clear();
     }
 }
 
-void typeLine(const TerminalPane& pane, const std::string& text) {
-    tmux(pane, "send-keys -t " + session + " -l " + quoted(text));
+void typeLine(TerminalPane& pane, const std::string& text) {
+    pane.typed += text + "\n";
+    tmux(pane, "send-keys -t " + session + " -l " + shellQuoted(text));
     tmux(pane, "send-keys -t " + session + " Enter");
 }
 
@@ -152,6 +158,10 @@ std::string screenOf(const TerminalPane& pane) {
 }
 
 bool waitForScreen(const TerminalPane& pane, const std::string& text, int timeoutMs) {
+    if (pane.typed.find(text) != std::string::npos) {
+        ADD_FAILURE() << "waiting for text that was typed, which its echo shows: " << text;
+        return false;
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
         if (screenOf(pane).find(text) != std::string::npos) {
@@ -196,24 +206,27 @@ std::string bytesWritten(const TerminalPane& pane) {
     return s.str();
 }
 
-void runCommand(const TerminalPane& pane, const std::string& command) {
-    typeLine(pane, command + "; echo " + endMark + "$?");
+void runCommand(TerminalPane& pane, const std::string& command) {
+    std::remove(pane.statusPath.c_str());
+    std::ofstream script(pane.scriptPath, std::ios::trunc);
+    script << command << "\necho $? >" << shellQuoted(pane.statusPath) << "\n";
+    script.close();
+    typeLine(pane, ". " + shellQuoted(pane.scriptPath));
 }
 
 std::string exitStatusOf(const TerminalPane& pane, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        // The last report: the first is the command line as typed.
-        const std::string shown = screenOf(pane);
-        const std::size_t at = shown.rfind(endMark);
-        if (at != std::string::npos) {
-            const std::size_t from = at + endMark.size();
-            const std::string status = shown.substr(from, shown.find('\n', from) - from);
-            if (!status.empty() && status != "$?") {
-                return status;
-            }
-        }
-        pollPause();
+    std::string status;
+    // Complete once its line has ended; the shell may be writing it.
+    const bool ended = waitUntil(
+        [&] {
+            std::ifstream file(pane.statusPath);
+            status.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            return !status.empty() && status.back() == '\n';
+        },
+        timeoutMs);
+    if (!ended) {
+        return "still running";
     }
-    return "still running";
+    status.pop_back();
+    return status;
 }

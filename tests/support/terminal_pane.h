@@ -3,7 +3,8 @@
 // A real terminal for a program under test: a tmux pane running sh, on a tmux
 // server of the test's own. The test types with send-keys, reads the screen
 // with capture-pane, and gets the bytes written to the terminal through
-// pipe-pane.
+// pipe-pane. How a command ended comes from a file, never from the screen,
+// where the echo of what was typed could pass for it.
 
 #include <string>
 
@@ -13,6 +14,9 @@ struct TerminalPane {
     std::string socket;     // the path of the tmux server's socket
     std::string outputPath; // every byte the pane's programs wrote
     std::string tty;        // the pane's terminal device
+    std::string scriptPath; // the command that runCommand has the shell run
+    std::string statusPath; // how that command ended, written by the shell
+    std::string typed;      // every line typed so far, each with its "\n"
     int shellPid = -1;      // the pane's shell, leader of the terminal's session
 
     TerminalPane() = default;
@@ -37,11 +41,13 @@ void closeTerminalPane(TerminalPane& pane);
 std::string tmux(const TerminalPane& pane, const std::string& arguments);
 
 // Types text (taken literally) and Enter.
-void typeLine(const TerminalPane& pane, const std::string& text);
+void typeLine(TerminalPane& pane, const std::string& text);
 
 std::string screenOf(const TerminalPane& pane);
 
-// Waits until text is on the screen; on timeout a test failure showing the screen.
+// Waits until text is on the screen; on timeout a test failure showing the
+// screen. Text that was typed into the pane is refused at once (a test
+// failure): its echo would end the wait before the program wrote anything.
 bool waitForScreen(const TerminalPane& pane, const std::string& text, int timeoutMs);
 
 // Waits until a program in the pane reads the keys itself: the terminal's line
@@ -53,7 +59,10 @@ bool waitForRawTerminal(const TerminalPane& pane, int timeoutMs);
 
 std::string bytesWritten(const TerminalPane& pane);
 
-// Types command so that the shell reports how it ended: runCommand, then
-// exitStatusOf waits for that report ("0", or "still running" on timeout).
-void runCommand(const TerminalPane& pane, const std::string& command);
+// Has the pane's shell run command and then write its exit status to the
+// pane's status file: the command goes into a script that the shell sources,
+// so the line typed is only ". <script>", the same whatever the command and
+// wherever the clone lives. exitStatusOf waits for that file ("0", or "still
+// running" when it has not come by the deadline; it looks at least once).
+void runCommand(TerminalPane& pane, const std::string& command);
 std::string exitStatusOf(const TerminalPane& pane, int timeoutMs);

@@ -1,0 +1,87 @@
+// The tests' terminal pane itself: how a command run in it ended is read
+// right, whatever the command's length does to the lines of the screen.
+
+#include "support/terminal_pane.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+constexpr int waitMs = 10000;
+
+// A command of exactly length characters that waits for a line, then ends
+// with status: sh's $0 is the padding.
+std::string commandEndingWith(int status, std::size_t length) {
+    std::string command = "read line; sh -c 'exit " + std::to_string(status) + "' ";
+    return command + std::string(length > command.size() ? length - command.size() : 1, 'x');
+}
+
+// The pane is 100 columns wide. Typed lines from well short of one width to
+// beyond two, one character longer each time, put the line's wrap at every
+// place of whatever a command line carries after the command. While the
+// command waits, nothing on the screen may pass for its end; once it has its
+// line, its own status is read, a new one each time, so that the report of
+// the one before cannot pass for it either.
+TEST(TerminalPane, ExitStatusOfCommandsOfEveryLengthAroundThePaneWidth) {
+    TerminalPane pane = openTerminalPane();
+    ASSERT_GT(pane.shellPid, 0) << "no tmux pane (Debian package tmux)";
+    for (std::size_t length = 50; length <= 200; ++length) {
+        SCOPED_TRACE("a command of " + std::to_string(length) + " characters");
+        const int status = static_cast<int>(length % 200) + 1;
+        runCommand(pane, commandEndingWith(status, length));
+        ASSERT_EQ(exitStatusOf(pane, 60), "still running") << screenOf(pane);
+        typeLine(pane, "go");
+        ASSERT_EQ(exitStatusOf(pane, waitMs), std::to_string(status)) << screenOf(pane);
+    }
+}
+
+// What a program prints, a report of its own or the words of one, is not how
+// it ended; nor is a status of 0 missed.
+TEST(TerminalPane, ExitStatusIsNotWhatTheProgramPrints) {
+    TerminalPane pane = openTerminalPane();
+    ASSERT_GT(pane.shellPid, 0) << "no tmux pane (Debian package tmux)";
+    const std::pair<const char*, const char*> cases[] = {
+        {"echo program ended with 7; echo 7; sh -c 'exit 3'", "3"},
+        {"printf 'program ended with '; sleep 0.3; echo 9", "0"},
+        {"true", "0"},
+        {"false", "1"},
+    };
+    for (const auto& [command, status] : cases) {
+        SCOPED_TRACE(command);
+        runCommand(pane, command);
+        EXPECT_EQ(exitStatusOf(pane, waitMs), status) << screenOf(pane);
+    }
+}
+
+// A command that has not ended is reported as such within the wait, and its
+// status once it has.
+TEST(TerminalPane, ACommandStillRunningIsReportedSo) {
+    TerminalPane pane = openTerminalPane();
+    ASSERT_GT(pane.shellPid, 0) << "no tmux pane (Debian package tmux)";
+    runCommand(pane, "read line; exit_with() { return \"$1\"; }; exit_with \"$line\"");
+    EXPECT_EQ(exitStatusOf(pane, 300), "still running");
+    typeLine(pane, "5");
+    EXPECT_EQ(exitStatusOf(pane, waitMs), "5") << screenOf(pane);
+}
+
+// A wait for text that was typed would end at its echo: it fails at once,
+// however long it was given, and one for text not typed still waits.
+TEST(TerminalPane, AWaitForTypedTextFails) {
+    static TerminalPane pane; // for the statement that must fail
+    pane = openTerminalPane();
+    ASSERT_GT(pane.shellPid, 0) << "no tmux pane (Debian package tmux)";
+    runCommand(pane, "read line; echo \"got $line\"");
+    typeLine(pane, "Velikost 20");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NONFATAL_FAILURE(waitForScreen(pane, "Velikost 20", waitMs), "typed");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(waitForScreen(pane, "got Velikost", waitMs));
+    EXPECT_EQ(exitStatusOf(pane, waitMs), "0");
+    closeTerminalPane(pane);
+}
+
+} // namespace
