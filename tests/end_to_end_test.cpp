@@ -21,22 +21,6 @@ namespace {
 class EndToEnd : public ProgramWindowTest {
   protected:
     EndToEnd() : ProgramWindowTest(15000) {}
-
-    // Starts the viewer with these arguments.
-    bool start(const std::vector<std::string>& args = {}) {
-        std::vector<std::string> command{viewerBinary()};
-        command.insert(command.end(), args.begin(), args.end());
-        return launch(command);
-    }
-
-    // Starts the program, answers the dialogue at once and waits for its picture.
-    bool startAnswered(const std::string& answers, const std::vector<std::string>& args = {}) {
-        if (!start(args)) {
-            return false;
-        }
-        writeInput(program, answers);
-        return waitUntilDrawn();
-    }
 };
 
 TEST_F(EndToEnd, DialogueOverAPipePromptsBeforeEachReadAndPrintsExactBytes) {

@@ -43,6 +43,24 @@ class ProgramWindowTest : public testing::Test {
         return waitUntil([&] { return findWindowByTitle(display, title) == 0; }, waitMs);
     }
 
+    // Starts the program under test with these arguments, ending any earlier
+    // program: here the Linux program; the Windows tests run the .exe under
+    // Wine instead.
+    virtual bool start(const std::vector<std::string>& args = {}) {
+        std::vector<std::string> command{viewerBinary()};
+        command.insert(command.end(), args.begin(), args.end());
+        return launch(command);
+    }
+
+    // Starts the program, answers the dialogue at once and waits for its picture.
+    bool startAnswered(const std::string& answers, const std::vector<std::string>& args = {}) {
+        if (!start(args)) {
+            return false;
+        }
+        writeInput(program, answers);
+        return waitUntilDrawn();
+    }
+
     // Starts command, ending any earlier program. Its window comes only once
     // the dialogue is answered: waitUntilDrawn waits for it.
     bool launch(const std::vector<std::string>& command) {

@@ -125,20 +125,18 @@ class UnderWine : public ProgramWindowTest {
         ProgramWindowTest::SetUp();
     }
 
-    // Starts a program (the .exe under Wine unless told otherwise). Wine
-    // places its window inside the screen by itself; the Linux program's is
-    // moved there.
-    bool start(const std::vector<std::string>& command = {}) {
-        placeWindow = !command.empty();
-        return launch(command.empty() ? std::vector<std::string>{wine, exe} : command);
+    // The .exe under Wine, which places its window inside the screen by itself.
+    bool start(const std::vector<std::string>& args = {}) override {
+        placeWindow = false;
+        std::vector<std::string> command{wine, exe};
+        command.insert(command.end(), args.begin(), args.end());
+        return launch(command);
     }
 
-    bool startAnswered(const std::string& answers) {
-        if (!start()) {
-            return false;
-        }
-        writeInput(program, answers);
-        return waitUntilDrawn();
+    // The Linux program, for its picture; its window is moved into view.
+    bool startLinuxProgram() {
+        placeWindow = true;
+        return launch({viewerBinary()});
     }
 };
 
@@ -186,7 +184,7 @@ TEST_F(UnderWine, DialoguePrintsTheLinuxBytesWithCrLfLineEnds) {
     for (const DialogueCase& c : dialogueCases()) {
         SCOPED_TRACE(c.name);
         // What the Linux program prints for the same input, on both streams.
-        ASSERT_TRUE(start({viewerBinary()}));
+        ASSERT_TRUE(startLinuxProgram());
         for (const DialogueStep& step : c.steps) {
             writeInput(program, step.answer);
         }
@@ -231,7 +229,7 @@ TEST_F(UnderWine, NoVisibleWindowWhileItWaitsOnTheConsole) {
 TEST_F(UnderWine, WindowIsTitled500By500AndDrawsTheLinuxPicture) {
     // The Linux program first, alone on the display: overlapping windows would
     // spoil each other's pixels.
-    ASSERT_TRUE(start({viewerBinary()}));
+    ASSERT_TRUE(startLinuxProgram());
     writeInput(program, "20 50 5 5\n");
     ASSERT_TRUE(waitUntilDrawn());
     const Picture onLinux = first;
