@@ -2,9 +2,10 @@
 # Builds the web page (scripts/build-web.sh) and tests it: the GL layer
 # natively against Mesa, then the page in headless Chromium, driven over the
 # DevTools protocol, against the Linux program of ${LINUX_BUILD:-build} (its
-# console text, its pictures after a key and a resize). Uses DISPLAY when it
-# is set, else starts Xvfb. Pictures of failures and the page's screenshot go
-# to build-web-test/.
+# console text, its pictures after a key and a resize), and on a phone in
+# Chromium's device emulation (taps on the key buttons, the layout). Uses
+# DISPLAY when it is set, else starts Xvfb. Pictures of failures and the
+# page's screenshots go to build-web-test/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -27,10 +28,14 @@ echo "Chromium: $(chromium --version 2>/dev/null || echo unknown)"
 output=$PWD/build-web-test
 rm -rf "$output"
 mkdir -p "$output"
-NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} \
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} \
     NAVOJNA_WEB_DIR=$PWD/build-web \
     NAVOJNA_LINUX_PROGRAM=$PWD/$linux_build/navojna-gred \
     NAVOJNA_LINUX_PICTURES=$PWD/$linux_build/tests/web/linux-pictures \
     NAVOJNA_REFERENCE_DIR=$PWD/tests/reference \
-    NAVOJNA_TEST_OUTPUT=$output \
-    timeout 1200 node --test tests/web/web_test.js
+    NAVOJNA_TEST_OUTPUT=$output
+# One file after the other: both run the Linux program's windows on the same
+# display, where one window over another would spoil its pictures.
+timeout 1200 node --test tests/web/web_test.js
+# The page on a phone: Chromium's device emulation, taps on the key buttons.
+timeout 600 node --test tests/web/touch_test.js

@@ -1,6 +1,7 @@
-// linux-pictures PROGRAM ANSWERS FOLDER KEYS
-// The Linux program's pictures that the browser's must match: runs PROGRAM in
-// the X server of DISPLAY, answers the dialogue with ANSWERS and a line end,
+// linux-pictures PROGRAM ANSWERS FOLDER KEYS [ARGUMENT...]
+// The Linux program's pictures that the browser's must match: runs PROGRAM
+// (with the ARGUMENTs, -geometry 390x390 say) in the X server of DISPLAY,
+// answers the dialogue with ANSWERS and a line end,
 // and writes FOLDER/first.ppm (the first picture), FOLDER/key-N.ppm after the
 // N-th key of KEYS (letters, pressed one after the other, from 1) and
 // FOLDER/resized.ppm after a resize to 400 x 300. Each picture is taken once
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,8 +30,8 @@ Picture settledPicture(Display* display, Window window,
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        fprintf(stderr, "usage: linux-pictures PROGRAM ANSWERS FOLDER KEYS\n");
+    if (argc < 5) {
+        fprintf(stderr, "usage: linux-pictures PROGRAM ANSWERS FOLDER KEYS [ARGUMENT...]\n");
         return 2;
     }
     const std::string folder = argv[3];
@@ -38,7 +40,9 @@ int main(int argc, char** argv) {
         fprintf(stderr, "linux-pictures: no X display\n");
         return 1;
     }
-    ViewerProcess program = startProgram({argv[1]});
+    std::vector<std::string> command{argv[1]};
+    command.insert(command.end(), argv + 5, argv + argc);
+    ViewerProcess program = startProgram(command);
     writeInput(program, std::string(argv[2]) + "\n");
 
     int status = 1;

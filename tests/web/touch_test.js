@@ -1,0 +1,359 @@
+'use strict';
+// The page on a phone, in headless Chromium's device emulation (390 x 844,
+// mobile, touch): taps on the window keys' buttons against the Linux
+// program's keys, the fitted picture against the Linux program's at
+// -geometry 390x390, the layout (console above the canvas, nothing wider than
+// the screen), the input line by taps and Enter, and a console that follows
+// its newest line; and a click on a button at a desktop's size.
+//
+// Run by scripts/test-web.sh, with the same settings as web_test.js:
+//   NAVOJNA_WEB_DIR, NAVOJNA_LINUX_PROGRAM, NAVOJNA_LINUX_PICTURES and
+//   NAVOJNA_TEST_OUTPUT (pictures of failures, screenshots of the page).
+
+const assert = require('node:assert/strict');
+const { execFile } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { test } = require('node:test');
+
+const { launchBrowser, serveFolder, withDeadline } = require('./browser.js');
+const { decodePng, encodePng, decodePpm } = require('./png.js');
+
+const webDir = process.env.NAVOJNA_WEB_DIR;
+const linuxProgram = process.env.NAVOJNA_LINUX_PROGRAM;
+const linuxPictures = process.env.NAVOJNA_LINUX_PICTURES;
+const outputDir = process.env.NAVOJNA_TEST_OUTPUT || fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-touch-'));
+fs.mkdirSync(outputDir, { recursive: true });
+
+// A phone held upright, as Chromium's device list has it (one pixel per CSS
+// pixel here, so that the canvas's pixels are the screenshot's).
+const phone = { width: 390, height: 844 };
+// The same tolerance as the page's other picture checks (web_test.js).
+const webTolerance = { share: 0.002, channel: 2 };
+
+// The eleven buttons in the page's order, each with its key's letter first
+// and the key help's words for what it does.
+const buttons = [
+  ['c', 'C rotacija okrog x osi'],
+  ['v', 'V rotacija okrog y osi'],
+  ['z', 'Z rotacija okrog z osi'],
+  ['p', 'P povecava'],
+  ['m', 'M pomanjsava'],
+  ['l', 'L translacija v x osi za +1'],
+  ['j', 'J translacija v x osi za -1'],
+  ['u', 'U translacija v y osi za +1'],
+  ['k', 'K translacija v y osi za -1'],
+  ['h', 'H translacija v z osi za +1'],
+  ['n', 'N translacija v z osi za -1'],
+];
+
+let server;
+let browser;
+const checks = [];
+function check(name, body) {
+  checks.push({ name, body });
+}
+
+// A fresh tab, as a phone when asked, at this address; closed at the end.
+async function openPage(t, query, { asPhone = true } = {}) {
+  const page = await browser.newPage();
+  t.after(() => page.close());
+  if (asPhone) {
+    await page.send('Emulation.setDeviceMetricsOverride',
+      { width: phone.width, height: phone.height, deviceScaleFactor: 1, mobile: true });
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  }
+  // A phone's scroll bar is drawn over the page, the canvas's edge included.
+  await page.send('Emulation.setScrollbarsHidden', { hidden: true });
+  await page.goto(server.url + query);
+  return page;
+}
+
+const frames = (page) => page.evaluate('Number(document.body.dataset.slike)');
+const stateIs = (page, name, what) => page.waitFor(`document.body.dataset.stanje === '${name}'`, 30000, what);
+const stdoutText = (page) => page.evaluate(
+  `Array.from(document.querySelectorAll('#izpis .izhod')).map((s) => s.textContent).join('')`);
+
+async function waitForFrames(page, count, what) {
+  await page.waitFor(`document.body.dataset.stanje === 'okno' && Number(document.body.dataset.slike) >= ${count}` +
+    ` || document.body.dataset.stanje === 'napaka'`, 30000, what);
+  assert.equal(await page.evaluate('document.body.dataset.stanje'), 'okno',
+    await page.evaluate(`document.getElementById('izpis').textContent`));
+}
+
+// The middle of the element in the viewport, after scrolling it into view.
+async function centreOf(page, selector) {
+  return page.evaluate(`(() => {
+    const element = document.querySelector(${JSON.stringify(selector)});
+    element.scrollIntoView({ block: 'center', inline: 'center' });
+    const r = element.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  })()`);
+}
+
+// A finger's tap: down and up at one point, as the touch screen sends it.
+async function tap(page, selector) {
+  const { x, y } = await centreOf(page, selector);
+  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// A mouse's click with the left button.
+async function click(page, selector) {
+  const { x, y } = await centreOf(page, selector);
+  for (const type of ['mousePressed', 'mouseReleased']) {
+    await page.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+  }
+}
+
+// Taps the input line, types the text as a keyboard inserts it, and Enter.
+async function tapAndType(page, text) {
+  await tap(page, '#vnos');
+  assert.equal(await page.evaluate(`document.activeElement.id`), 'vnos', 'a tap on the input line focuses it');
+  if (text) await page.insertText(text);
+  await page.pressKey('Enter');
+}
+
+// What sticks out of the screen at the sides: the page scrolls sideways, or
+// a visible element's box leaves the viewport; one line per offender.
+async function sidewaysOverflow(page) {
+  return page.evaluate(`(() => {
+    const found = [];
+    const width = ${phone.width};
+    if (window.innerWidth !== width || document.documentElement.clientWidth !== width) {
+      found.push('the view is ' + window.innerWidth + ' pixels wide, its page ' + document.documentElement.clientWidth);
+    }
+    if (document.documentElement.scrollWidth > width) {
+      found.push('the page is ' + document.documentElement.scrollWidth + ' pixels wide, the screen ' + width);
+    }
+    for (const element of document.body.querySelectorAll('*')) {
+      const r = element.getBoundingClientRect();
+      if (r.width === 0 && r.height === 0) continue; // not shown
+      if (r.left < -0.5 || r.right > width + 0.5) {
+        found.push((element.id || element.tagName) + ' from ' + r.left + ' to ' + r.right);
+      }
+    }
+    return found;
+  })()`);
+}
+
+// The console shows its newest line: scrolled to its end, and the end shown.
+async function consoleFollows(page) {
+  return page.evaluate(`(() => {
+    const o = document.getElementById('izpis');
+    return { atEnd: o.scrollTop + o.clientHeight >= o.scrollHeight - 1, overflows: o.scrollHeight > o.clientHeight };
+  })()`);
+}
+
+// The canvas's pixels, scrolled into view and taken from the viewport as it
+// is: a capture beyond the viewport resizes the view for a moment, which the
+// page would see as a turned phone.
+async function canvasPicture(page) {
+  const box = await page.evaluate(`(() => {
+    const canvas = document.getElementById('okno');
+    canvas.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    const r = canvas.getBoundingClientRect();
+    return { x: r.left + window.scrollX, y: r.top + window.scrollY, width: r.width, height: r.height };
+  })()`);
+  const shot = await page.send('Page.captureScreenshot',
+    { format: 'png', clip: { ...box, scale: 1 }, captureBeyondViewport: false });
+  return decodePng(Buffer.from(shot.data, 'base64'));
+}
+
+function compare(observed, expected, name) {
+  assert.equal(`${observed.width}x${observed.height}`, `${expected.width}x${expected.height}`, name);
+  let differing = 0;
+  let largest = 0;
+  const difference = Buffer.alloc(observed.rgb.length);
+  for (let i = 0; i < observed.width * observed.height; i++) {
+    let worst = 0;
+    for (let c = 0; c < 3; c++) worst = Math.max(worst, Math.abs(observed.rgb[3 * i + c] - expected.rgb[3 * i + c]));
+    largest = Math.max(largest, worst);
+    if (worst > webTolerance.channel) {
+      differing++;
+      difference.fill(255, 3 * i, 3 * i + 3);
+    }
+  }
+  const share = differing / (observed.width * observed.height);
+  if (share > webTolerance.share) {
+    fs.writeFileSync(path.join(outputDir, `${name}-observed.png`), encodePng(observed));
+    fs.writeFileSync(path.join(outputDir, `${name}-expected.png`), encodePng(expected));
+    fs.writeFileSync(path.join(outputDir, `${name}-difference.png`), encodePng({ ...observed, rgb: difference }));
+  }
+  assert.ok(share <= webTolerance.share, `${name}: ${(100 * share).toFixed(3)} % of the pixels differ by more ` +
+    `than ${webTolerance.channel} (at most ${100 * webTolerance.share} % may; the largest difference is ` +
+    `${largest}); pictures in ${outputDir}`);
+}
+
+// The Linux program's pictures for these answers, keys and arguments
+// (tests/web/linux_pictures.cpp), read by name: first, key-N, resized.
+async function linuxPicturesOf(t, answers, keys, args) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-linux-'));
+  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
+  await withDeadline(new Promise((resolve, reject) => {
+    execFile(linuxPictures, [linuxProgram, answers, folder, keys, ...args],
+      { env: { ...process.env, LIBGL_ALWAYS_SOFTWARE: '1' } }, (error, stdout, stderr) => {
+        if (error) reject(new Error(`linux-pictures: ${error.message}\n${stderr}`));
+        else resolve();
+      });
+  }), 120000, 'linux-pictures');
+  return (name) => decodePpm(fs.readFileSync(path.join(folder, `${name}.ppm`)));
+}
+
+async function savePageScreenshot(page, name) {
+  const shot = await page.send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: true });
+  fs.writeFileSync(path.join(outputDir, name), Buffer.from(shot.data, 'base64'));
+}
+
+check('on a phone the dialogue is typed with taps and Enter, the console above the canvas, ' +
+  'the canvas as wide as the screen, and nothing wider than the screen', async (t) => {
+  const linux = await linuxPicturesOf(t, '20 50 5 5', '', ['-geometry', '390x390']);
+  const page = await openPage(t, '');
+  await stateIs(page, 'caka', 'the first read');
+  assert.deepEqual(await sidewaysOverflow(page), [], 'while the first prompt waits');
+
+  // A number too large for the thread size, typed as one long word: it is
+  // refused (the default 20 stays) and both it and its note wrap in the
+  // console instead of widening the page.
+  const long = '9'.repeat(80);
+  await tapAndType(page, long);
+  await page.waitFor(`document.body.dataset.stanje === 'caka' && ` +
+    `/Dolzina ostalega dela gredi =/.test(document.getElementById('izpis').textContent)`, 30000, 'the second prompt');
+  assert.match(await page.evaluate(`document.querySelector('#izpis .napake').textContent`),
+    /Velikost trapeznega navoja.*ni sprejeta/);
+  assert.deepEqual(await sidewaysOverflow(page), [], 'with a long line in the console');
+  for (const answer of ['50', '5']) {
+    const before = (await stdoutText(page)).length;
+    await tapAndType(page, answer);
+    await page.waitFor(`document.body.dataset.stanje === 'caka' && Array.from(document.querySelectorAll(` +
+      `'#izpis .izhod')).map((s) => s.textContent).join('').length > ${before}`, 30000, `the prompt after ${answer}`);
+  }
+  await tapAndType(page, '5');
+  await waitForFrames(page, 1, 'the first picture');
+
+  assert.equal(await page.evaluate(`document.getElementById('izpis').querySelectorAll('.vnos').length`), 4);
+  assert.match(await stdoutText(page), /Velikost trapeznega navoja je = 20\.000000\n/);
+  const layout = await page.evaluate(`(() => {
+    const box = (id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+    };
+    const c = document.getElementById('okno');
+    return { console: box('konzola'), canvas: box('okno'), size: c.width + 'x' + c.height,
+             screen: document.documentElement.clientWidth, focused: document.activeElement === c };
+  })()`);
+  assert.equal(layout.screen, phone.width);
+  assert.equal(layout.size, `${phone.width}x${phone.width}`, 'the canvas is as wide as the screen');
+  assert.deepEqual([layout.canvas.left, layout.canvas.right], [0, phone.width]);
+  assert.ok(layout.console.bottom <= layout.canvas.top, `the console ends at ${layout.console.bottom}, ` +
+    `the canvas begins at ${layout.canvas.top}`);
+  assert.equal(layout.focused, true, 'the canvas has the keyboard');
+  assert.deepEqual(await sidewaysOverflow(page), [], 'with the window shown');
+  assert.deepEqual(await consoleFollows(page), { atEnd: true, overflows: true });
+  await savePageScreenshot(page, 'touch-page.png');
+
+  // The program got the canvas's size as its window's and fitted its view.
+  compare(await canvasPicture(page), linux('first'), 'touch-fitted-390');
+});
+
+check('each key\'s button, tapped, changes the picture as its key changes the Linux program\'s', async (t) => {
+  const keys = buttons.map(([key]) => key).join('');
+  const linux = await linuxPicturesOf(t, '20 50 5 5', `${keys}c`, ['-geometry', '390x390']);
+  const page = await openPage(t, '?odgovori=20+50+5+5');
+  await waitForFrames(page, 1, 'the first picture');
+  compare(await canvasPicture(page), linux('first'), 'touch-first');
+
+  const shown = await page.evaluate(`Array.from(document.querySelectorAll('#tipke button'))` +
+    `.map((b) => [b.dataset.tipka, b.textContent.replace(/\\s+/g, ' ').trim(), b.type])`);
+  assert.deepEqual(shown, buttons.map(([key, text]) => [key, text, 'button']));
+  assert.deepEqual(await sidewaysOverflow(page), [], 'with the buttons');
+
+  for (const [i, [key]] of buttons.entries()) {
+    const before = await frames(page);
+    await tap(page, `#tipke button[data-tipka="${key}"]`);
+    await waitForFrames(page, before + 1, `the picture after the button ${key}`);
+    compare(await canvasPicture(page), linux(`key-${i + 1}`), `touch-button-${i + 1}-${key}`);
+  }
+  // After a tap the canvas still has the keyboard: a key acts as before.
+  const before = await frames(page);
+  await page.pressKey('c');
+  await waitForFrames(page, before + 1, 'the picture after the key c');
+  compare(await canvasPicture(page), linux(`key-${buttons.length + 1}`), 'touch-key-after-buttons');
+  await savePageScreenshot(page, 'touch-buttons.png');
+});
+
+check('a click on a button acts as its key at a desktop\'s size, beside the console', async (t) => {
+  const linux = await linuxPicturesOf(t, '20 50 5 5', 'pm', []);
+  const page = await openPage(t, '?odgovori=20+50+5+5', { asPhone: false });
+  await waitForFrames(page, 1, 'the first picture');
+  const beside = await page.evaluate(`document.getElementById('konzola').getBoundingClientRect().right <= ` +
+    `document.getElementById('okno').getBoundingClientRect().left`);
+  assert.equal(beside, true, 'the console stands left of the canvas');
+  let before = await frames(page);
+  await click(page, '#tipke button[data-tipka="p"]');
+  await waitForFrames(page, before + 1, 'the picture after the button P');
+  compare(await canvasPicture(page), linux('key-1'), 'click-button-p');
+  before = await frames(page);
+  await page.pressKey('m');
+  await waitForFrames(page, before + 1, 'the picture after the key m');
+  compare(await canvasPicture(page), linux('key-2'), 'click-key-m');
+  await savePageScreenshot(page, 'desktop-page.png');
+});
+
+check('the console follows its newest line, also after it was scrolled back', async (t) => {
+  for (const asPhone of [true, false]) {
+    await t.test(asPhone ? 'on a phone' : 'at a desktop\'s size', async (tt) => {
+      const page = await openPage(tt, '', { asPhone });
+      await stateIs(page, 'caka', 'the first read');
+      // Empty lines: the read goes on waiting, each echoed on a line of its own.
+      for (let i = 0; i < 40; i++) {
+        await page.evaluate(`document.getElementById('vnos').focus()`);
+        await page.pressKey('Enter');
+      }
+      await page.waitFor(`document.getElementById('izpis').querySelector('.vnos').textContent === '\\n'.repeat(40)`,
+        30000, 'forty empty lines');
+      assert.deepEqual(await consoleFollows(page), { atEnd: true, overflows: true });
+      await page.evaluate(`document.getElementById('izpis').scrollTop = 0`);
+      await tapAndType(page, '20');
+      await page.waitFor(`/Dolzina ostalega dela gredi =/.test(document.getElementById('izpis').textContent)` +
+        ` && document.body.dataset.stanje === 'caka'`, 30000, 'the second prompt');
+      assert.deepEqual(await consoleFollows(page), { atEnd: true, overflows: true });
+      await page.evaluate(`document.getElementById('izpis').scrollTop = 0`);
+      await tapAndType(page, '50 5 5');
+      await waitForFrames(page, 1, 'the first picture');
+      assert.deepEqual(await consoleFollows(page), { atEnd: true, overflows: true });
+    });
+  }
+});
+
+check('on a phone the "Konec vnosa" button, tapped, ends the input', async (t) => {
+  const page = await openPage(t, '');
+  await stateIs(page, 'caka', 'the first read');
+  await tapAndType(page, '24');
+  await page.waitFor(`/Dolzina ostalega dela gredi =/.test(document.getElementById('izpis').textContent)` +
+    ` && document.body.dataset.stanje === 'caka'`, 30000, 'the second prompt');
+  await tap(page, '#konec');
+  await waitForFrames(page, 1, 'the picture');
+  const report = await stdoutText(page);
+  for (const line of ['Velikost trapeznega navoja je = 24.000000', 'Korak navoja je = 5.000000',
+    'Skupna dolzina gredi = 25.000000']) {
+    assert.ok(report.includes(`${line}\n`), `${line} in:\n${report}`);
+  }
+  assert.equal(await page.evaluate(`document.getElementById('vnos').disabled`), true);
+});
+
+test('the page on a phone in headless Chromium\'s device emulation', async (t) => {
+  for (const [name, value] of Object.entries({ webDir, linuxProgram, linuxPictures })) {
+    assert.ok(value, `${name} is not set (scripts/test-web.sh sets it)`);
+  }
+  assert.ok(process.env.DISPLAY, 'the Linux program needs an X display');
+  server = await serveFolder(webDir);
+  try {
+    browser = await launchBrowser();
+    for (const { name, body } of checks) await t.test(name, body);
+  } finally {
+    if (browser) await browser.close();
+    await server.close();
+  }
+});
