@@ -14,3 +14,13 @@ inline std::string readToEnd(FILE* f) {
     }
     return text;
 }
+
+// The file's bytes, or empty when it cannot be opened.
+inline std::string fileContents(const std::string& path) {
+    std::string text;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+        text = readToEnd(f);
+        fclose(f);
+    }
+    return text;
+}

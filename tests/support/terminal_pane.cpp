@@ -1,4 +1,5 @@
 #include "support/terminal_pane.h"
+#include "support/read_to_end.h"
 #include "tools/wait_until.h"
 
 #include <dirent.h>
@@ -8,13 +9,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -30,9 +28,7 @@ std::string shellQuoted(const std::string& text) {
     return q + "'";
 }
 
-void pollPause() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-}
+constexpr int screenPollMs = 50;
 
 // Kills every process of the session that leader leads. A hung-up terminal
 // signals only its session leader, the shell, and sh passes nothing on to
@@ -47,8 +43,7 @@ void killSession(int leader) {
         if (pid <= 0) {
             continue;
         }
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::string text = fileContents("/proc/" + std::to_string(pid) + "/stat");
         // After the name in parentheses: state, parent, process group, session.
         const std::size_t end = text.rfind(')');
         if (end == std::string::npos) {
@@ -71,10 +66,7 @@ std::string tmux(const TerminalPane& pane, const std::string& arguments) {
         "tmux -S " + shellQuoted(pane.socket) + " -f /dev/null " + arguments + " 2>/dev/null";
     std::string output;
     if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) {
-            output.append(buffer, n);
-        }
+        output = readToEnd(p);
         pclose(p);
     }
     return output;
@@ -162,36 +154,34 @@ bool waitForScreen(const TerminalPane& pane, const std::string& text, int timeou
         ADD_FAILURE() << "waiting for text that was typed, which its echo shows: " << text;
         return false;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (screenOf(pane).find(text) != std::string::npos) {
-            return true;
-        }
-        pollPause();
+    if (waitUntil([&] { return screenOf(pane).find(text) != std::string::npos; }, timeoutMs,
+                  screenPollMs)) {
+        return true;
     }
     ADD_FAILURE() << "not on the screen: " << text << "\nscreen:\n" << screenOf(pane);
     return false;
 }
 
 bool waitForRawTerminal(const TerminalPane& pane, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     tcflag_t lineFlags = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        // Only the terminal's settings are read; O_NOCTTY keeps it from
-        // becoming the test's controlling terminal.
-        const int fd = open(pane.tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-        termios settings{};
-        const bool read = fd >= 0 && tcgetattr(fd, &settings) == 0;
-        if (fd >= 0) {
-            close(fd);
-        }
-        if (read) {
-            lineFlags = settings.c_lflag & (ICANON | ECHO);
-            if (lineFlags == 0) {
-                return true;
+    const bool raw = waitUntil(
+        [&] {
+            // Only the terminal's settings are read; O_NOCTTY keeps it from
+            // becoming the test's controlling terminal.
+            const int fd = open(pane.tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+            termios settings{};
+            const bool read = fd >= 0 && tcgetattr(fd, &settings) == 0;
+            if (fd >= 0) {
+                close(fd);
             }
-        }
-        pollPause();
+            if (read) {
+                lineFlags = settings.c_lflag & (ICANON | ECHO);
+            }
+            return read && lineFlags == 0;
+        },
+        timeoutMs, screenPollMs);
+    if (raw) {
+        return true;
     }
     ADD_FAILURE() << "the terminal " << pane.tty << " still edits lines or echoes (local flags 0x"
                   << std::hex << lineFlags << std::dec << ")\nscreen:\n"
@@ -200,10 +190,7 @@ bool waitForRawTerminal(const TerminalPane& pane, int timeoutMs) {
 }
 
 std::string bytesWritten(const TerminalPane& pane) {
-    std::ifstream f(pane.outputPath, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return fileContents(pane.outputPath);
 }
 
 void runCommand(TerminalPane& pane, const std::string& command) {
@@ -219,8 +206,7 @@ std::string exitStatusOf(const TerminalPane& pane, int timeoutMs) {
     // Complete once its line has ended; the shell may be writing it.
     const bool ended = waitUntil(
         [&] {
-            std::ifstream file(pane.statusPath);
-            status.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            status = fileContents(pane.statusPath);
             return !status.empty() && status.back() == '\n';
         },
         timeoutMs);

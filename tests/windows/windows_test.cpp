@@ -12,6 +12,7 @@
 #include "support/picture_checks.h"
 #include "support/program_window.h"
 #include "support/random_answers.h"
+#include "support/read_to_end.h"
 #include "support/terminal_pane.h"
 #include "support/transcript.h"
 #include "support/viewer_process.h"
@@ -69,49 +70,20 @@ std::string complaintsBesidesWinesDisplay(const std::string& complained) {
     return complained.substr(at + warning.size());
 }
 
-int ignoreErrors(Display*, XErrorEvent*) {
-    return 0; // Wine's windows come and go between two requests
-}
-
 // The program's windows at any depth that are viewable: those titled like its
 // window, and every window of its class (Wine's hidden helpers among them).
-void collectViewable(Display* display, Window parent, std::vector<Window>& found) {
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) {
-        return;
-    }
-    for (unsigned int i = 0; i < count; ++i) {
+std::vector<Window> viewableWindowsOfTheProgram(Display* display) {
+    XSync(display, False);
+    return viewableWindows(display, [&](Window w) {
         XClassHint hint{};
         bool ours = false;
-        if (XGetClassHint(display, children[i], &hint) != 0) {
+        if (XGetClassHint(display, w, &hint) != 0) {
             ours = hint.res_name && std::string(hint.res_name) == "navojna-gred.exe";
             XFree(hint.res_name);
             XFree(hint.res_class);
         }
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-            ours = ours || std::string(name) == "Navojna gred";
-            XFree(name);
-        }
-        XWindowAttributes a{};
-        if (ours && XGetWindowAttributes(display, children[i], &a) != 0 &&
-            a.map_state == IsViewable) {
-            found.push_back(children[i]);
-        }
-        collectViewable(display, children[i], found);
-    }
-    if (children) {
-        XFree(children);
-    }
-}
-
-std::vector<Window> viewableWindowsOfTheProgram(Display* display) {
-    XSync(display, False);
-    XSetErrorHandler(ignoreErrors);
-    std::vector<Window> found;
-    collectViewable(display, DefaultRootWindow(display), found);
-    return found;
+        return ours || windowName(display, w) == "Navojna gred";
+    });
 }
 
 class UnderWine : public ProgramWindowTest {
@@ -148,11 +120,7 @@ TEST(WindowsProgram, ImportsOnlyWindowsOwnLibraries) {
         setting("NAVOJNA_OBJDUMP", "x86_64-w64-mingw32-objdump") + " -p '" + exe + "'";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        text.append(buffer, n);
-    }
+    const std::string text = readToEnd(pipe);
     ASSERT_EQ(pclose(pipe), 0) << command << " failed";
 
     std::set<std::string> imported;
