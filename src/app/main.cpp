@@ -1,5 +1,6 @@
 #include "app/build_shaft.h"
 #include "app/dialogue/dialogue.h"
+#include "app/glut_display.h"
 #include "app/options.h"
 #include "app/window_destroyed.h"
 #include "view/keys.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         return refused;
     }
     glutInitWindowSize(windowSide, windowSide); // before glutInit, so -geometry overrides it
+    chooseGlutDisplay();                        // DISPLAY names no display device on Windows
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DEPTH); // single-buffered RGBA with depth
     // GLUT shows a window as soon as it is created, and a window manager may

@@ -56,19 +56,11 @@ std::string withCrLf(const std::string& text) {
     return out;
 }
 
-// Under Wine, DISPLAY names the X server in the Windows environment too, and
-// freeglut for Windows takes it for a device name, fails to open it and warns.
-// Windows itself sets no DISPLAY. What stderr holds besides that warning.
-std::string complaintsBesidesWinesDisplay(const std::string& complained) {
-    const std::string warning = "): fgPlatformInitialize: CreateDC failed, Screen size info may be "
-                                "incorrect\r\nThis is quite likely caused by a bad '-display' "
-                                "parameter\r\n";
-    const std::size_t at = complained.find(warning);
-    if (complained.rfind("freeglut (", 0) != 0 || at == std::string::npos) {
-        return complained;
-    }
-    return complained.substr(at + warning.size());
-}
+// What freeglut for Windows prints when it cannot open the display device
+// that it was given (after "freeglut (<program>)").
+const std::string badDisplayWarning =
+    "): fgPlatformInitialize: CreateDC failed, Screen size info may be incorrect\r\nThis is "
+    "quite likely caused by a bad '-display' parameter\r\n";
 
 // The program's windows at any depth that are viewable: those titled like its
 // window, and every window of its class (Wine's hidden helpers among them).
@@ -169,7 +161,7 @@ TEST_F(UnderWine, DialoguePrintsTheLinuxBytesWithCrLfLineEnds) {
         EXPECT_EQ(closeAndWait(), 0);
         EXPECT_EQ(program.printed, withCrLf(c.expected));
         EXPECT_NE(program.printed.find('\x8A'), std::string::npos) << "no byte 0x8A";
-        EXPECT_EQ(complaintsBesidesWinesDisplay(program.complained), withCrLf(c.complaint));
+        EXPECT_EQ(program.complained, withCrLf(c.complaint));
         ASSERT_TRUE(noWindowLeft()) << "the window outlived its process";
     }
 }
@@ -192,6 +184,32 @@ TEST_F(UnderWine, NoVisibleWindowWhileItWaitsOnTheConsole) {
     EXPECT_EQ(viewableWindowsOfTheProgram(display), std::vector<Window>{window});
     EXPECT_EQ(closeAndWait(), 0);
     EXPECT_EQ(program.printed, withCrLf(transcript(defaultsReport)));
+    EXPECT_EQ(program.complained, "");
+}
+
+// Wine hands the X server's DISPLAY to the Windows program, as an X server for
+// Windows does, and freeglut for Windows would take it for a display device.
+// It does not reach freeglut: a good run writes nothing to stderr. A -display
+// given on the command line still does: freeglut cannot open that device and
+// warns, and the program runs on.
+TEST_F(UnderWine, DisplayOfTheEnvironmentDoesNotReachGlutButMinusDisplayDoes) {
+    const char* named = getenv("DISPLAY");
+    ASSERT_TRUE(named != nullptr && *named != '\0') << "the test needs DISPLAY set, as Wine does";
+    ASSERT_TRUE(startAnswered("20 50 5 5\n"));
+    EXPECT_EQ(closeAndWait(), 0);
+    EXPECT_EQ(program.complained, "");
+    EXPECT_EQ(program.printed, withCrLf(transcript(defaultsReport)));
+
+    for (const std::string& given : {std::string("NOSUCHDEVICE"), std::string(named)}) {
+        SCOPED_TRACE("-display " + given);
+        ASSERT_TRUE(startAnswered("20 50 5 5\n", {"-display", given}));
+        EXPECT_EQ(closeAndWait(), 0);
+        EXPECT_EQ(program.complained.rfind("freeglut (", 0), 0u) << program.complained;
+        const std::size_t at = program.complained.find(badDisplayWarning);
+        ASSERT_NE(at, std::string::npos) << program.complained;
+        EXPECT_EQ(at + badDisplayWarning.size(), program.complained.size()) << program.complained;
+        EXPECT_EQ(program.printed, withCrLf(transcript(defaultsReport)));
+    }
 }
 
 TEST_F(UnderWine, WindowIsTitled500By500AndDrawsTheLinuxPicture) {
@@ -218,6 +236,7 @@ TEST_F(UnderWine, WindowIsTitled500By500AndDrawsTheLinuxPicture) {
     EXPECT_TRUE(matchesPicture(first, onLinux, "windows-20-50-5-5", sameAsLinux));
     EXPECT_EQ(closeAndWait(), 0);
     EXPECT_EQ(program.printed, withCrLf(transcript(defaultsReport)));
+    EXPECT_EQ(program.complained, "");
 }
 
 TEST_F(UnderWine, KeyChangesThePictureResizeRefitsCloseEndsWithStatusZero) {
@@ -225,6 +244,7 @@ TEST_F(UnderWine, KeyChangesThePictureResizeRefitsCloseEndsWithStatusZero) {
     expectKeysTurnAndSizesRefit();
     EXPECT_EQ(closeAndWait(), 0);
     EXPECT_EQ(program.printed, withCrLf(transcript(defaultsReport)));
+    EXPECT_EQ(program.complained, "");
     EXPECT_TRUE(noWindowLeft()) << "the window outlived its process";
 }
 
@@ -266,8 +286,8 @@ TEST_F(UnderWine, HelpAndVersionAnswerWithoutAWindow) {
     }
 }
 
-// A wrong argument: one line, status 2, before freeglut (which would warn of
-// Wine's DISPLAY) or the console sees anything.
+// A wrong argument: one line, status 2, before freeglut or the console sees
+// anything.
 TEST_F(UnderWine, AWrongArgumentEndsWithOneLineAndStatus2) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--verison"}, unknownArgumentLine("--verison")},
