@@ -14,15 +14,21 @@ namespace {
 constexpr int floatsPerVertex = 6; // position, then normal
 constexpr GLsizei vertexStride = floatsPerVertex * sizeof(GLfloat);
 
+// A draw of count vertices from vertex first, or, when indexed, of count
+// 16-bit indices from index first, counted from vertex first (the GL
+// emulation of the web build draws elements of 16 bits only).
 struct Draw {
     GLenum mode;
     GLint first;
     GLsizei count;
+    bool indexed;
+    std::size_t firstIndex;
 };
 
 struct List {
     bool compiled;
-    GLuint buffer; // 0 when the list holds no vertex
+    GLuint buffer;      // 0 when the list holds no vertex
+    GLuint indexBuffer; // 0 when no draw of it is indexed
     Draw* draws;
     std::size_t drawCount;
     std::size_t vertexCount;
@@ -39,6 +45,9 @@ struct Recording {
     GLfloat* vertices;
     std::size_t used; // floats
     std::size_t capacity;
+    GLushort* indices;
+    std::size_t indexCount;
+    std::size_t indexCapacity;
     Draw* draws;
     std::size_t drawCount;
     std::size_t drawCapacity;
@@ -69,8 +78,11 @@ void fail(Recording& r, std::size_t bytes) {
         noteOutOfMemory(bytes);
     }
     free(r.vertices);
+    free(r.indices);
     r.vertices = nullptr;
+    r.indices = nullptr;
     r.used = r.capacity = 0;
+    r.indexCount = r.indexCapacity = 0;
     r.failed = true;
 }
 
@@ -97,22 +109,52 @@ bool reserveFloats(Recording& r, std::size_t floats) {
     return true;
 }
 
-void addDraw(Recording& r, GLenum mode, std::size_t firstFloat, std::size_t floats) {
-    if (floats == 0) {
-        return;
+// Room for indices more indices, grown as the vertices are.
+bool reserveIndices(Recording& r, std::size_t indices) {
+    if (r.failed) {
+        return false;
+    }
+    if (r.indexCount + indices <= r.indexCapacity) {
+        return true;
+    }
+    std::size_t capacity = r.indexCapacity < 4096 ? 4096 : r.indexCapacity + r.indexCapacity / 2;
+    if (capacity < r.indexCount + indices) {
+        capacity = r.indexCount + indices;
+    }
+    void* grown = realloc(r.indices, capacity * sizeof(GLushort));
+    if (grown == nullptr) {
+        fail(r, capacity * sizeof(GLushort));
+        return false;
+    }
+    r.indices = static_cast<GLushort*>(grown);
+    r.indexCapacity = capacity;
+    return true;
+}
+
+bool addDrawEntry(Recording& r, const Draw& draw) {
+    if (r.failed) {
+        return false;
     }
     if (r.drawCount == r.drawCapacity) {
         const std::size_t capacity = r.drawCapacity == 0 ? 16 : 2 * r.drawCapacity;
         void* grown = realloc(r.draws, capacity * sizeof(Draw));
         if (grown == nullptr) {
             fail(r, capacity * sizeof(Draw));
-            return;
+            return false;
         }
         r.draws = static_cast<Draw*>(grown);
         r.drawCapacity = capacity;
     }
-    r.draws[r.drawCount++] = Draw{mode, static_cast<GLint>(firstFloat / floatsPerVertex),
-                                  static_cast<GLsizei>(floats / floatsPerVertex)};
+    r.draws[r.drawCount++] = draw;
+    return true;
+}
+
+void addDraw(Recording& r, GLenum mode, std::size_t firstFloat, std::size_t floats) {
+    if (floats == 0) {
+        return;
+    }
+    addDrawEntry(r, Draw{mode, static_cast<GLint>(firstFloat / floatsPerVertex),
+                         static_cast<GLsizei>(floats / floatsPerVertex), false, 0});
 }
 
 // GL_QUADS as two triangles per quad, 0 1 2 and 0 2 3, in place. The quads are
@@ -135,12 +177,46 @@ std::size_t quadsAsTriangles(Recording& r, std::size_t start, std::size_t vertic
     return quads * 6;
 }
 
+// GL_QUAD_STRIP as the triangles that Mesa draws of it: the quad of the
+// vertices a, b, c, d (2k to 2k + 3) as a b d and c a d, split along a-d and
+// in that order, as Mesa's llvmpipe takes a quad strip apart. A triangle strip
+// of the same vertices would split it along b-c; where the chamfer's cone
+// folds over at the axis even the order of a triangle's corners decides which
+// of two surfaces at the same depth is seen. The vertices stay as recorded;
+// indices pick them, in runs of at most 65 536 vertices.
+void addQuadStripDraws(Recording& r, std::size_t start, std::size_t vertices) {
+    vertices = vertices < 4 ? 0 : vertices & ~static_cast<std::size_t>(1);
+    const std::size_t firstVertex = start / floatsPerVertex;
+    constexpr std::size_t run = 65536;
+    for (std::size_t from = 0; from + 4 <= vertices;) {
+        const std::size_t count = vertices - from < run ? vertices - from : run;
+        const std::size_t quads = count / 2 - 1;
+        if (!reserveIndices(r, quads * 6)) {
+            return;
+        }
+        const std::size_t firstIndex = r.indexCount;
+        for (std::size_t q = 0; q < quads; ++q) {
+            const GLushort a = static_cast<GLushort>(2 * q);
+            const GLushort corners[6] = {a,
+                                         static_cast<GLushort>(a + 1),
+                                         static_cast<GLushort>(a + 3),
+                                         static_cast<GLushort>(a + 2),
+                                         a,
+                                         static_cast<GLushort>(a + 3)};
+            memcpy(r.indices + r.indexCount, corners, sizeof corners);
+            r.indexCount += 6;
+        }
+        if (!addDrawEntry(r, Draw{GL_TRIANGLES, static_cast<GLint>(firstVertex + from),
+                                  static_cast<GLsizei>(quads * 6), true, firstIndex})) {
+            return;
+        }
+        from += count - 2; // the next run begins with the last quad's far side
+    }
+}
+
 // The primitive's vertices as a mode that WebGL draws, and how many to draw.
 GLenum drawableMode(GLenum mode, std::size_t& vertices) {
     switch (mode) {
-    case GL_QUAD_STRIP: // a quad per new pair: the order of a triangle strip
-        vertices = vertices < 4 ? 0 : vertices & ~static_cast<std::size_t>(1);
-        return GL_TRIANGLE_STRIP;
     case GL_POLYGON: // convex by GL's rules: a fan from the first vertex
         vertices = vertices < 3 ? 0 : vertices;
         return GL_TRIANGLE_FAN;
@@ -155,6 +231,11 @@ void endPrimitive(Recording& r) {
     if (mode == GL_QUADS) {
         vertices = quadsAsTriangles(r, primitiveStart, vertices);
         mode = GL_TRIANGLES;
+    } else if (mode == GL_QUAD_STRIP) {
+        vertices = vertices < 4 ? 0 : vertices & ~static_cast<std::size_t>(1);
+        r.used = primitiveStart + vertices * floatsPerVertex; // what is not drawn is not kept
+        addQuadStripDraws(r, primitiveStart, vertices);
+        return;
     } else {
         mode = drawableMode(mode, vertices);
     }
@@ -165,34 +246,59 @@ void endPrimitive(Recording& r) {
     addDraw(r, mode, primitiveStart, vertices * floatsPerVertex);
 }
 
-// The recording into a list of its own, its vertices in a buffer object; the
-// recording is empty again afterwards.
+// Uploads bytes into a new buffer object bound to target; 0 when the GL
+// refuses the memory.
+GLuint uploaded(GLenum target, std::size_t bytes, const void* data) {
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(target, buffer);
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    } // earlier errors are not this upload's; bounded, as a lost context may keep one
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
+    const bool stored = glGetError() != GL_OUT_OF_MEMORY;
+    glBindBuffer(target, 0);
+    if (!stored) {
+        noteOutOfMemory(bytes);
+        glDeleteBuffers(1, &buffer);
+        return 0;
+    }
+    return buffer;
+}
+
+// The recording into a list of its own, its vertices (and indices) in buffer
+// objects; the recording is empty again afterwards.
 List compiledList(Recording& r) {
-    List list{true, 0, nullptr, 0, 0};
+    List list{true, 0, 0, nullptr, 0, 0};
     if (!r.failed && r.used > 0) {
-        glGenBuffers(1, &list.buffer);
-        glBindBuffer(GL_ARRAY_BUFFER, list.buffer);
-        for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-        } // earlier errors are not this upload's; bounded, as a lost context may keep one
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.used * sizeof(GLfloat)), r.vertices,
-                     GL_STATIC_DRAW);
-        const bool stored = glGetError() != GL_OUT_OF_MEMORY;
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        if (stored) {
+        list.buffer = uploaded(GL_ARRAY_BUFFER, r.used * sizeof(GLfloat), r.vertices);
+        if (list.buffer != 0 && r.indexCount > 0) {
+            list.indexBuffer =
+                uploaded(GL_ELEMENT_ARRAY_BUFFER, r.indexCount * sizeof(GLushort), r.indices);
+            if (list.indexBuffer == 0) {
+                glDeleteBuffers(1, &list.buffer);
+                list.buffer = 0;
+            }
+        }
+        if (list.buffer != 0) {
             list.draws = r.draws;
             list.drawCount = r.drawCount;
             list.vertexCount = r.used / floatsPerVertex;
             r.draws = nullptr;
-        } else {
-            noteOutOfMemory(r.used * sizeof(GLfloat));
-            glDeleteBuffers(1, &list.buffer);
-            list.buffer = 0;
         }
     }
     free(r.vertices);
+    free(r.indices);
     free(r.draws);
     r = Recording{};
     return list;
+}
+
+// The vertex arrays from vertex first of the list's buffer on.
+void pointAt(std::size_t first) {
+    const std::uintptr_t at = first * vertexStride;
+    glVertexPointer(3, GL_FLOAT, vertexStride, reinterpret_cast<const void*>(at));
+    glNormalPointer(GL_FLOAT, vertexStride,
+                    reinterpret_cast<const void*>(at + 3 * sizeof(GLfloat)));
 }
 
 void drawList(const List& list) {
@@ -200,17 +306,32 @@ void drawList(const List& list) {
         return;
     }
     glBindBuffer(GL_ARRAY_BUFFER, list.buffer);
+    if (list.indexBuffer != 0) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, list.indexBuffer);
+    }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
-    glVertexPointer(3, GL_FLOAT, vertexStride, nullptr);
-    glNormalPointer(
-        GL_FLOAT, vertexStride,
-        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(3 * sizeof(GLfloat))));
+    bool fromZero = false;
     for (std::size_t i = 0; i < list.drawCount; ++i) {
-        glDrawArrays(list.draws[i].mode, list.draws[i].first, list.draws[i].count);
+        const Draw& d = list.draws[i];
+        if (d.indexed) {
+            pointAt(static_cast<std::size_t>(d.first));
+            fromZero = false;
+            glDrawElements(d.mode, d.count, GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(d.firstIndex * sizeof(GLushort)));
+        } else {
+            if (!fromZero) {
+                pointAt(0);
+                fromZero = true;
+            }
+            glDrawArrays(d.mode, d.first, d.count);
+        }
     }
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
+    if (list.indexBuffer != 0) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -218,8 +339,11 @@ void releaseList(List& list) {
     if (list.buffer != 0) {
         glDeleteBuffers(1, &list.buffer);
     }
+    if (list.indexBuffer != 0) {
+        glDeleteBuffers(1, &list.indexBuffer);
+    }
     free(list.draws);
-    list = List{false, 0, nullptr, 0, 0};
+    list = List{false, 0, 0, nullptr, 0, 0};
 }
 
 } // namespace
@@ -236,7 +360,7 @@ GLuint bufferedGenLists(GLsizei range) {
     }
     lists = static_cast<List*>(grown);
     for (std::size_t i = listCount; i < count; ++i) {
-        lists[i] = List{false, 0, nullptr, 0, 0};
+        lists[i] = List{false, 0, 0, nullptr, 0, 0};
     }
     const GLuint first = static_cast<GLuint>(listCount + 1);
     listCount = count;

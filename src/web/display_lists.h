@@ -23,9 +23,9 @@ void bufferedEndList();
 void bufferedCallList(GLuint list);
 
 // Inside a list these are recorded; outside one, a primitive is drawn at its
-// glEnd, as immediate mode would. GL_QUAD_STRIP becomes a triangle strip (the
-// same vertex order), GL_QUADS triangles and GL_POLYGON a triangle fan; the
-// modes WebGL knows stay as they are.
+// glEnd, as immediate mode would. GL_QUAD_STRIP becomes indexed triangles,
+// each quad split as Mesa splits it; GL_QUADS becomes triangles and
+// GL_POLYGON a triangle fan; the modes WebGL knows stay as they are.
 void bufferedBegin(GLenum mode);
 void bufferedEnd();
 void bufferedNormal3f(GLfloat x, GLfloat y, GLfloat z);

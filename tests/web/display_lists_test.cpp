@@ -15,6 +15,7 @@
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -25,12 +26,11 @@ namespace {
 
 constexpr int side = 500;
 
-// Measured here (Mesa llvmpipe): no pixel of the shaft through the layer lies
-// more than 4 levels from Mesa's list, and up to 0.26 % lie more than 2 (a
-// quad strip's quads are split along the other diagonal, which moves the
-// interpolated shading a little). The other modes match to the level. A lost
-// strip, a normal missing or a vertex out of order moves far more.
-constexpr PictureTolerance sameThroughLayer{0.001, 4};
+// Measured here (Mesa llvmpipe 22.3.6): every mode matches Mesa to the level,
+// and the shafts but for at most 2 pixels a level apart. With a quad strip's
+// quads split along the other diagonal than Mesa's, 3 to 9 % of the shaft's
+// pixels and a quarter of the test shape's lie up to 32 levels apart.
+constexpr PictureTolerance sameThroughLayer{0.0005, 1};
 
 // The recorder stands in for the mesh's GL calls in this program: the mesh's
 // stream is recorded once, then replayed into Mesa's list (through the
@@ -86,6 +86,11 @@ TEST(DisplayLists, TheShaftThroughTheLayerLooksAsThroughMesasList) {
         {"shaft-20-50-5-5", dimensionsFor(20, 50, 5, 5), [] {}},
         {"shaft-24-30-4-3.5", dimensionsFor(24, 30, 4, 3.5f), [] {}},
         {"shaft-20-0-5-0.3", dimensionsFor(20, 0, 5, 0.3f), [] {}},
+        // The chamfer through the axis: its cone's quads shrink to slivers.
+        {"shaft-3-0-1-5", dimensionsFor(3, 0, 1, 5), [] {}},
+        {"shaft-20-50-0-5", dimensionsFor(20, 50, 0, 5), [] {}}, // no pitch
+        {"shaft-20--50--5-5", dimensionsFor(20, -50, -5, 5), [] {}},
+        {"shaft--20--50--5--3.5", dimensionsFor(-20, -50, -5, -3.5f), [] {}},
         {"turned-and-enlarged", dimensionsFor(20, 50, 5, 5),
          [] {
              glRotatef(10.0f, 1.0f, 0.0f, 0.0f);
@@ -115,13 +120,16 @@ TEST(DisplayLists, TheShaftThroughTheLayerLooksAsThroughMesasList) {
 
 // Vertices laid out for mode, each with a normal of its own: two rows for the
 // strips, quads of four, a convex ring for a polygon or a fan, anything for
-// triangles; a wavy depth and normals that turn along the shape.
-void shape(GLenum mode, const GlStreamCalls& gl, int vertices) {
+// triangles; a wavy depth and normals that turn along the shape. A strip shows
+// the 16 quads from its pair firstShown on; the pairs before and after them
+// lie on its two ends, their quads without area.
+void shape(GLenum mode, const GlStreamCalls& gl, int vertices, int firstShown = 0) {
     gl.begin(mode);
     for (int i = 0; i < vertices; ++i) {
         double x, y;
         if (mode == GL_QUAD_STRIP || mode == GL_TRIANGLE_STRIP) {
-            x = -0.4 + 0.2 * (i / 2);
+            const int column = std::clamp(i / 2 - firstShown, 0, 16);
+            x = -0.4 + (vertices <= 10 ? 0.2 : 0.05) * column;
             y = i % 2 ? 0.3 : -0.3;
         } else if (mode == GL_QUADS) {
             static const double corner[4][2] = {{0, 0}, {0.3, 0}, {0.3, 0.3}, {0, 0.3}};
@@ -132,11 +140,10 @@ void shape(GLenum mode, const GlStreamCalls& gl, int vertices) {
             x = 0.4 * std::cos(a);
             y = 0.4 * std::sin(a);
         }
-        // Along a strip both vertices of a pair share a normal: GL may split
-        // a quad along either diagonal, and then both splits shade alike.
-        const int n = mode == GL_QUAD_STRIP || mode == GL_TRIANGLE_STRIP ? i / 2 : i;
-        gl.normal3f(static_cast<GLfloat>(std::cos(n * 0.9)),
-                    static_cast<GLfloat>(std::sin(n * 0.9)), 0.8f);
+        // A normal of each vertex's own: a quad split along the other
+        // diagonal than Mesa's shades its two halves visibly differently.
+        gl.normal3f(static_cast<GLfloat>(std::cos(i * 0.9)),
+                    static_cast<GLfloat>(std::sin(i * 0.9)), 0.8f);
         gl.vertex3f(static_cast<GLfloat>(x), static_cast<GLfloat>(y),
                     static_cast<GLfloat>(0.05 * (i % 3)));
     }
@@ -147,6 +154,7 @@ struct ModeCase {
     const char* name;
     GLenum mode;
     int vertices; // odd counts leave a vertex that GL ignores
+    int firstShown;
 };
 
 void shapeView() {
@@ -163,26 +171,29 @@ void shapeView() {
 // quad strips only, the rest keep the layer honest for what it accepts.
 TEST(DisplayLists, EveryModeInAListAndOutsideOneDrawsAsMesaDrawsIt) {
     const ModeCase cases[] = {
-        {"quad strip", GL_QUAD_STRIP, 8},
-        {"quad strip, odd count", GL_QUAD_STRIP, 9},
-        {"quad strip, too short", GL_QUAD_STRIP, 3},
-        {"quads", GL_QUADS, 8},
-        {"quads, two left over", GL_QUADS, 10},
-        {"polygon", GL_POLYGON, 8},
-        {"triangles", GL_TRIANGLES, 9},
-        {"triangle strip", GL_TRIANGLE_STRIP, 8},
-        {"triangle fan", GL_TRIANGLE_FAN, 8},
+        {"quad strip", GL_QUAD_STRIP, 8, 0},
+        {"quad strip, odd count", GL_QUAD_STRIP, 9, 0},
+        {"quad strip, too short", GL_QUAD_STRIP, 3, 0},
+        // Indices of 16 bits reach 65 536 vertices: the quads where one run
+        // of them ends and the next begins (vertices 65 534 to 65 537).
+        {"quad strip, two runs of indices", GL_QUAD_STRIP, 140001, 32759},
+        {"quads", GL_QUADS, 8, 0},
+        {"quads, two left over", GL_QUADS, 10, 0},
+        {"polygon", GL_POLYGON, 8, 0},
+        {"triangles", GL_TRIANGLES, 9, 0},
+        {"triangle strip", GL_TRIANGLE_STRIP, 8, 0},
+        {"triangle fan", GL_TRIANGLE_FAN, 8, 0},
     };
     shapeView();
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Picture mesa = drawn([&] { shape(c.mode, driver, c.vertices); });
+        const Picture mesa = drawn([&] { shape(c.mode, driver, c.vertices, c.firstShown); });
         const GLuint list = bufferedGenLists(1);
         bufferedNewList(list, GL_COMPILE);
-        shape(c.mode, layer, c.vertices);
+        shape(c.mode, layer, c.vertices, c.firstShown);
         bufferedEndList();
         const Picture listed = drawn([&] { bufferedCallList(list); });
-        const Picture immediate = drawn([&] { shape(c.mode, layer, c.vertices); });
+        const Picture immediate = drawn([&] { shape(c.mode, layer, c.vertices, c.firstShown); });
         if (c.vertices >= 4 || c.mode != GL_QUAD_STRIP) {
             EXPECT_LT(backgroundPixels(mesa), side * side) << "Mesa drew nothing";
         }
