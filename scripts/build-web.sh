@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the program as a web page with Debian's emscripten, through CMake
-# (emcmake): build-web/ gets index.html, navojna-gred.js and navojna-gred.wasm,
-# and the zip build-web/navojna-gred-<version>-web.zip of those three. The
-# CMake tree is build-emscripten/. Installs what is missing, as the other
-# scripts do; downloads no toolchain.
+# (emcmake), into one self-contained file, build-web/navojna-gred.html: the
+# page with the program's script and its WebAssembly inside it, each gzipped
+# and in base64, so that it opens from disk, from any server and offline.
+# Beside it the zip build-web/navojna-gred-<version>-web.zip holds that file,
+# LICENSE and README.txt. The CMake tree is build-emscripten/. Installs what
+# is missing, as the other scripts do; downloads no toolchain.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -27,9 +29,35 @@ cmake --build "$tree" -j "$(nproc)" --target navojna-gred
 version=$(project_version "$tree")
 rm -rf "$out"
 mkdir -p "$out"
-cp web/index.html "$tree/navojna-gred.js" "$tree/navojna-gred.wasm" "$out/"
-zip=navojna-gred-$version-web.zip
-(cd "$out" && cmake -E tar cf "$zip" --format=zip index.html navojna-gred.js navojna-gred.wasm)
 
-echo "Built $out:"
+# packed FILE: FILE gzipped and in base64, on one line.
+packed() {
+    gzip -9 -n -c "$1" | base64 -w 0
+}
+page=$out/navojna-gred.html
+parts=
+new_temp_dir parts
+packed "$tree/navojna-gred.js" >"$parts/js"
+packed "$tree/navojna-gred.wasm" >"$parts/wasm"
+awk -v js="$parts/js" -v wasm="$parts/wasm" '
+    function put(file,  line) {
+        while ((getline line <file) > 0) print line
+        close(file)
+    }
+    $0 == "@NAVOJNA_PROGRAM_JS@" { put(js); found++; next }
+    $0 == "@NAVOJNA_PROGRAM_WASM@" { put(wasm); found++; next }
+    { print }
+    END { if (found != 2) exit 1 }
+' web/index.html >"$page" || {
+    echo "web/index.html lacks a line @NAVOJNA_PROGRAM_JS@ or @NAVOJNA_PROGRAM_WASM@" >&2
+    exit 1
+}
+
+sed "s/@VERSION@/$version/" packaging/web/README.txt >"$parts/README.txt"
+cp LICENSE "$parts/LICENSE"
+cp "$page" "$parts/"
+zip=navojna-gred-$version-web.zip
+(cd "$parts" && cmake -E tar cf "$out/$zip" --format=zip navojna-gred.html README.txt LICENSE)
+
+echo "Built $out: $(wc -c <"$page") bytes, $(gzip -9 -n -c "$page" | wc -c) gzipped"
 ls -l "$out"

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Builds the web page (scripts/build-web.sh) and tests it: the GL layer
-# natively against Mesa, then the page in headless Chromium, driven over the
-# DevTools protocol, against the Linux program of ${LINUX_BUILD:-build} (its
-# console text, its pictures after a key and a resize), and on a phone in
-# Chromium's device emulation (taps on the key buttons, the layout). Uses
-# DISPLAY when it is set, else starts Xvfb. Pictures of failures and the
-# page's screenshots go to build-web-test/.
+# natively against Mesa, then the page in three browser engines, Chromium
+# (headless, DevTools protocol), Firefox ESR (WebDriver BiDi) and WebKitGTK
+# (WebKitWebDriver and MiniBrowser), against the Linux program of
+# ${LINUX_BUILD:-build}: its console text, its pictures after keys and a resize;
+# and on a phone in Chromium's device emulation (taps on the key buttons, the
+# layout). NAVOJNA_WEB_ENGINES=chromium,firefox,webkit (the default) names the
+# engines of web_test.js. Uses DISPLAY when it is set, else starts Xvfb.
+# Pictures of failures, the measured picture differences and the page's
+# screenshots go to build-web-test/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 
-# node-ws: the DevTools protocol's WebSocket for Node (tests/web/browser.js).
-install_missing_packages chromium nodejs node-ws xvfb
+# node-ws: the WebSocket of the DevTools protocol and of BiDi for Node
+# (tests/web/browser.js).
+install_missing_packages chromium firefox-esr webkit2gtk-driver nodejs node-ws xvfb
 bash scripts/build-web.sh
 
 linux_build=${LINUX_BUILD:-build}
@@ -25,6 +29,8 @@ export LIBGL_ALWAYS_SOFTWARE=1 # Mesa's software renderer, as for the Linux test
 timeout 120 "$linux_build/tests/web/display_lists_test"
 
 echo "Chromium: $(chromium --version 2>/dev/null || echo unknown)"
+echo "Firefox: $(firefox-esr --version 2>/dev/null || echo unknown)"
+echo "WebKitGTK: $(dpkg-query -W -f='${Version}' webkit2gtk-driver 2>/dev/null || echo unknown)"
 output=$PWD/build-web-test
 rm -rf "$output"
 mkdir -p "$output"
@@ -36,6 +42,6 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} \
     NAVOJNA_TEST_OUTPUT=$output
 # One file after the other: both run the Linux program's windows on the same
 # display, where one window over another would spoil its pictures.
-timeout 1200 node --test tests/web/web_test.js
+timeout 3600 node --test tests/web/web_test.js
 # The page on a phone: Chromium's device emulation, taps on the key buttons.
 timeout 600 node --test tests/web/touch_test.js

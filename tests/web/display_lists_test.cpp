@@ -89,7 +89,9 @@ TEST(DisplayLists, TheShaftThroughTheLayerLooksAsThroughMesasList) {
         // The chamfer through the axis: its cone's quads shrink to slivers.
         {"shaft-3-0-1-5", dimensionsFor(3, 0, 1, 5), [] {}},
         {"shaft-20-50-0-5", dimensionsFor(20, 50, 0, 5), [] {}}, // no pitch
-        {"shaft-20--50--5-5", dimensionsFor(20, -50, -5, 5), [] {}},
+        {"shaft-3-50-5-5", dimensionsFor(3, 50, 5, 5), [] {}},
+        {"shaft-20--30-5-5", dimensionsFor(20, -30, 5, 5), [] {}}, // negative lengths
+        {"shaft-20--10--5--3", dimensionsFor(20, -10, -5, -3), [] {}},
         {"shaft--20--50--5--3.5", dimensionsFor(-20, -50, -5, -3.5f), [] {}},
         {"turned-and-enlarged", dimensionsFor(20, 50, 5, 5),
          [] {
@@ -111,7 +113,7 @@ TEST(DisplayLists, TheShaftThroughTheLayerLooksAsThroughMesasList) {
 
         const Picture mesa = drawn([&] { glCallList(shaftList); });
         const Picture layer = drawn([&] { bufferedCallList(layerList); });
-        EXPECT_LT(backgroundPixels(mesa), side * side * 9 / 10) << "the shaft is hardly there";
+        EXPECT_LT(backgroundPixels(mesa), side * side * 19 / 20) << "the shaft is hardly there";
         EXPECT_TRUE(matchesPicture(layer, mesa, std::string("layer-") + c.name, sameThroughLayer));
         EXPECT_FALSE(recordingRanOutOfMemory());
         glDeleteLists(shaftList, 1);

@@ -60,13 +60,13 @@ async function openPage(t, query, { asPhone = true } = {}) {
   const page = await browser.newPage();
   t.after(() => page.close());
   if (asPhone) {
-    await page.send('Emulation.setDeviceMetricsOverride',
+    await page.chromium.send('Emulation.setDeviceMetricsOverride',
       { width: phone.width, height: phone.height, deviceScaleFactor: 1, mobile: true });
-    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await page.chromium.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   }
   // A phone's scroll bar is drawn over the page, the canvas's edge included.
-  await page.send('Emulation.setScrollbarsHidden', { hidden: true });
-  await page.goto(server.url + query);
+  await page.chromium.send('Emulation.setScrollbarsHidden', { hidden: true });
+  await page.goto(server.url + 'navojna-gred.html' + query);
   return page;
 }
 
@@ -95,15 +95,15 @@ async function centreOf(page, selector) {
 // A finger's tap: down and up at one point, as the touch screen sends it.
 async function tap(page, selector) {
   const { x, y } = await centreOf(page, selector);
-  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
-  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await page.chromium.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await page.chromium.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
 // A mouse's click with the left button.
 async function click(page, selector) {
   const { x, y } = await centreOf(page, selector);
   for (const type of ['mousePressed', 'mouseReleased']) {
-    await page.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+    await page.chromium.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
   }
 }
 
@@ -156,7 +156,7 @@ async function canvasPicture(page) {
     const r = canvas.getBoundingClientRect();
     return { x: r.left + window.scrollX, y: r.top + window.scrollY, width: r.width, height: r.height };
   })()`);
-  const shot = await page.send('Page.captureScreenshot',
+  const shot = await page.chromium.send('Page.captureScreenshot',
     { format: 'png', clip: { ...box, scale: 1 }, captureBeyondViewport: false });
   return decodePng(Buffer.from(shot.data, 'base64'));
 }
@@ -202,7 +202,7 @@ async function linuxPicturesOf(t, answers, keys, args) {
 }
 
 async function savePageScreenshot(page, name) {
-  const shot = await page.send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: true });
+  const shot = await page.chromium.send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: true });
   fs.writeFileSync(path.join(outputDir, name), Buffer.from(shot.data, 'base64'));
 }
 
@@ -350,7 +350,7 @@ test('the page on a phone in headless Chromium\'s device emulation', async (t) =
   assert.ok(process.env.DISPLAY, 'the Linux program needs an X display');
   server = await serveFolder(webDir);
   try {
-    browser = await launchBrowser();
+    browser = await launchBrowser('chromium');
     for (const { name, body } of checks) await t.test(name, body);
   } finally {
     if (browser) await browser.close();

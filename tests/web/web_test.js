@@ -1,23 +1,28 @@
 'use strict';
-// The page in headless Chromium against the Linux program: the console text
-// for a table of answers, the pictures, keys and resizes, random answers, the
-// worst accepted answers, a browser that refuses memory and one without WebGL.
+// The page in each browser engine against the Linux program: the built file
+// and its zip, the console text for a table of answers, the pictures after
+// keys and a resize and of unusual shafts, random answers, the worst accepted
+// answers, the file opened from disk, a browser that refuses memory, one
+// whose WebAssembly cannot start and one without WebGL. The same checks run
+// in every engine of NAVOJNA_WEB_ENGINES (by default chromium, firefox and
+// webkit; see browser.js), one after the other.
 //
 // Run by scripts/test-web.sh, which sets:
-//   NAVOJNA_WEB_DIR        the built page (index.html, .js, .wasm)
+//   NAVOJNA_WEB_DIR        the built page (navojna-gred.html) and its zip
 //   NAVOJNA_LINUX_PROGRAM  the Linux program, run in the X server of DISPLAY
 //   NAVOJNA_LINUX_PICTURES its helper tests/web/linux_pictures.cpp
 //   NAVOJNA_REFERENCE_DIR  tests/reference
-//   NAVOJNA_TEST_OUTPUT    where pictures of failures and the page's screenshot go
+//   NAVOJNA_TEST_OUTPUT    where pictures of failures and the page's screenshots go
 
 const assert = require('node:assert/strict');
 const { spawn, execFile } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const { test } = require('node:test');
 
-const { launchBrowser, serveFolder, withDeadline } = require('./browser.js');
+const { engines, launchBrowser, serveFolder, withDeadline } = require('./browser.js');
 const { decodePng, encodePng, decodePpm } = require('./png.js');
 
 const webDir = process.env.NAVOJNA_WEB_DIR;
@@ -26,6 +31,8 @@ const linuxPictures = process.env.NAVOJNA_LINUX_PICTURES;
 const referenceDir = process.env.NAVOJNA_REFERENCE_DIR;
 const outputDir = process.env.NAVOJNA_TEST_OUTPUT || fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-web-'));
 fs.mkdirSync(outputDir, { recursive: true });
+const testedEngines = (process.env.NAVOJNA_WEB_ENGINES || engines.join(',')).split(',');
+const pageName = 'navojna-gred.html';
 
 const greeting = 'Dobrodosli v programu za 3D izris trapezne navojne gredi   \n' +
   'Podaj naslednje podatke za izris gredi\n';
@@ -33,17 +40,18 @@ const prompts = ['Velikost trapeznega navoja =  \n', 'Dolzina ostalega dela gred
   'Korak trapeznega navoja = \n', 'Število ovojev = \n\n'];
 const lastHelpLine = '(H,N) translacija  v z osi \n';
 
-// Measured with Chromium 156's SwiftShader against Mesa llvmpipe (the
-// reference pictures and the Linux program's, first picture, after C, after a
-// resize, 10 000 turns): at most 0.08 % of the pixels lie more than 2 levels
-// apart, at most 0.021 % more than 8: edge pixels that the two rasterisers
-// give to different sides. The emulation lights per vertex, as Mesa does.
-// 0.2 % beyond 2 levels still catches a lost strip, a normal gone wrong or a
-// light that turns with the model.
+// The emulation lights per vertex, as Mesa does, and the layer splits each
+// quad as Mesa does; what is left are edge pixels that another rasteriser
+// (Chromium's SwiftShader) gives to the other side. Firefox and WebKit draw
+// WebGL with Mesa itself. Every comparison's figures are written to
+// picture-differences.txt. 0.2 % beyond 2 levels still catches a lost strip,
+// a normal gone wrong, a quad split along the other diagonal or a light that
+// turns with the model.
 const webTolerance = { share: 0.002, channel: 2 };
 
 let server;
 let browser;
+let engine;
 // Every picture comparison's measured difference, written out at the end.
 const measured = [];
 
@@ -55,11 +63,16 @@ function check(name, body) {
 }
 
 // The page of a fresh tab at this address; closed at the end of the test.
-async function openProgram(t, query = '') {
+async function openProgram(t, query = '', url = server.url + pageName) {
   const page = await browser.newPage();
   t.after(() => page.close());
-  await page.goto(server.url + query);
+  await page.goto(url + query);
   return page;
+}
+
+// The page's uncaught errors, none expected.
+async function noExceptions(page) {
+  assert.deepEqual(await page.exceptions(), []);
 }
 
 const consoleText = (page, cls) => page.evaluate(
@@ -84,7 +97,14 @@ async function waitForPicture(page, ms = 30000, frames = 1) {
 // What the Linux program writes for these lines of input (and the end of the
 // input when endInput), decoded from Windows-1250. It is ended once its
 // dialogue is over.
+const linuxConsoles = new Map();
 function linuxConsole(lines, endInput) {
+  const key = JSON.stringify([lines, !!endInput]);
+  if (!linuxConsoles.has(key)) linuxConsoles.set(key, runLinuxConsole(lines, endInput));
+  return linuxConsoles.get(key);
+}
+
+function runLinuxConsole(lines, endInput) {
   const child = spawn(linuxProgram, [], {
     stdio: ['pipe', 'pipe', 'pipe'],
     env: { ...process.env, LIBGL_ALWAYS_SOFTWARE: '1' },
@@ -147,13 +167,19 @@ function zipNames(file) {
   return names.sort();
 }
 
-check('the built folder holds the page, and its zip the same three files', () => {
-  const page = ['index.html', 'navojna-gred.js', 'navojna-gred.wasm'];
+// The file's size, raw and gzipped; the diagnostics say it.
+check('the built folder holds one page of its own, small, and its zip that page, README.txt and LICENSE', (t) => {
   const files = fs.readdirSync(webDir).sort();
   const zips = files.filter((name) => /^navojna-gred-\d+\.\d+\.\d+-web\.zip$/.test(name));
   assert.equal(zips.length, 1, `one zip: ${files.join(', ')}`);
-  assert.deepEqual(files, [...page, ...zips].sort());
-  assert.deepEqual(zipNames(fs.readFileSync(path.join(webDir, zips[0]))), page);
+  assert.deepEqual(files, [pageName, ...zips].sort());
+  assert.deepEqual(zipNames(fs.readFileSync(path.join(webDir, zips[0]))), ['LICENSE', 'README.txt', pageName]);
+  const page = fs.readFileSync(path.join(webDir, pageName));
+  const gzipped = zlib.gzipSync(page, { level: 9 }).length;
+  t.diagnostic(`${pageName}: ${page.length} bytes, ${gzipped} gzipped`);
+  assert.ok(page.length < 400 * 1024, `${page.length} bytes`);
+  // Nothing that a browser would fetch beside the file.
+  assert.doesNotMatch(page.toString(), /<script[^>]*\ssrc=|<link[^>]*\shref=|fetch\(|XMLHttpRequest/);
 });
 
 check('the console shows what the Linux program writes, stderr set apart', async (t) => {
@@ -181,7 +207,7 @@ check('the console shows what the Linux program writes, stderr set apart', async
       const got = await pageConsole(page, c.lines, c.endInput);
       assert.equal(got.stdout, want.stdout);
       assert.equal(got.stderr, want.stderr);
-      assert.deepEqual(page.exceptions, []);
+      await noExceptions(page);
     });
   }
 });
@@ -217,7 +243,7 @@ check('each prompt is shown before its read, and the window only after the dialo
 
 // Pictures as the page shows them, and the comparison with a tolerance.
 async function canvasPicture(page) {
-  return decodePng(await page.screenshot('#okno'));
+  return page.canvasPicture('#okno');
 }
 
 function compare(observed, expected, name, tolerance = webTolerance) {
@@ -240,6 +266,7 @@ function compare(observed, expected, name, tolerance = webTolerance) {
   }
   const share = differing / (observed.width * observed.height);
   const pixels = observed.width * observed.height;
+  name = `${engine}-${name}`;
   measured.push(`${name}: ${(100 * beyond2 / pixels).toFixed(3)} % beyond 2 levels, ` +
     `${(100 * beyond8 / pixels).toFixed(3)} % beyond 8, largest ${largest}`);
   if (share > tolerance.share) {
@@ -267,6 +294,22 @@ check('the pictures match the committed reference pictures', async (t) => {
   }
 });
 
+// Shafts that the two defaults do not show: the chamfer through the axis (a
+// thread size below the chamfer), no pitch, a negative rest, and a negative
+// rest, pitch and turn count.
+check('unusual shafts look as the Linux program draws them', async (t) => {
+  const shafts = ['3 50 5 5', '20 50 0 5', '20 -30 5 5', '20 -10 -5 -3'];
+  for (const answers of shafts) {
+    await t.test(answers, async (tt) => {
+      const linux = await linuxPicturesOf(answers);
+      const page = await openProgram(tt, `?odgovori=${answers.replace(/ /g, '+')}`);
+      await waitForPicture(page);
+      compare(await canvasPicture(page), linux('first'), `web-shaft-${answers.replace(/ /g, '_')}`);
+      await noExceptions(page);
+    });
+  }
+});
+
 function run(file, args, ms) {
   return withDeadline(new Promise((resolve, reject) => {
     execFile(file, args, { env: { ...process.env, LIBGL_ALWAYS_SOFTWARE: '1' } }, (error, stdout, stderr) => {
@@ -276,14 +319,27 @@ function run(file, args, ms) {
   }), ms, path.basename(file));
 }
 
+// The Linux program's pictures for these answers and keys (linux_pictures.cpp),
+// taken once for every engine: a function from a picture's name to it.
+const linuxRoot = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-linux-'));
+process.on('exit', () => fs.rmSync(linuxRoot, { recursive: true, force: true }));
+const linuxRuns = new Map();
+function linuxPicturesOf(answers, keys = '', ms = 120000) {
+  const key = `${answers}|${keys}`;
+  if (!linuxRuns.has(key)) {
+    const dir = path.join(linuxRoot, String(linuxRuns.size));
+    fs.mkdirSync(dir);
+    linuxRuns.set(key, run(linuxPictures, [linuxProgram, answers, dir, keys], ms).then(() =>
+      (name) => decodePpm(fs.readFileSync(path.join(dir, `${name}.ppm`)))));
+  }
+  return linuxRuns.get(key);
+}
+
 // The eleven keys one after the other, then C with Shift, then a resize.
 const keySequence = 'cvzpmljukhn';
 
 check('the keys and a resize change the picture as they change the Linux program\'s', async (t) => {
-  const linuxDir = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-linux-'));
-  t.after(() => fs.rmSync(linuxDir, { recursive: true, force: true }));
-  await run(linuxPictures, [linuxProgram, '20 50 5 5', linuxDir, `${keySequence}c`], 120000);
-  const linux = (name) => decodePpm(fs.readFileSync(path.join(linuxDir, `${name}.ppm`)));
+  const linux = await linuxPicturesOf('20 50 5 5', `${keySequence}c`);
 
   const page = await openProgram(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
@@ -363,7 +419,7 @@ check('random answers never hang or crash the page, and it writes what the Linux
       assert.equal(got.stdout, want.stdout);
       assert.equal(got.stderr, want.stderr);
       await waitForPicture(page, 60000);
-      assert.deepEqual(page.exceptions, []);
+      await noExceptions(page);
     });
   }
 });
@@ -379,10 +435,7 @@ const shaftPixels = (picture) => {
 // 10 000 turns of pitch 5 fit the view as a line a pixel thin: the picture is
 // the Linux program's, and the line is there.
 check('the worst accepted answers draw', async (t) => {
-  const linuxDir = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-linux-'));
-  t.after(() => fs.rmSync(linuxDir, { recursive: true, force: true }));
-  await run(linuxPictures, [linuxProgram, '20 50 5 10000', linuxDir, ''], 240000);
-  const linux = decodePpm(fs.readFileSync(path.join(linuxDir, 'first.ppm')));
+  const linux = (await linuxPicturesOf('20 50 5 10000', '', 240000))('first');
 
   const page = await openProgram(t, '?odgovori=20+50+5+10000');
   await waitForPicture(page, 240000);
@@ -391,56 +444,92 @@ check('the worst accepted answers draw', async (t) => {
   assert.ok(shaftPixels(picture) >= shaftPixels(linux) / 2,
     `${shaftPixels(picture)} pixels of the shaft, the Linux program shows ${shaftPixels(linux)}`);
   assert.equal(await consoleText(page, 'napake'), '');
-  assert.deepEqual(page.exceptions, []);
+  await noExceptions(page);
 });
 
+// A copy of the page with script run before its own, in a folder of its own:
+// what WebDriver classic cannot do for WebKit, done the same way for all.
+const variantRoot = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-variants-'));
+process.on('exit', () => fs.rmSync(variantRoot, { recursive: true, force: true }));
+let variants = 0;
+function pageWithScriptFirst(script) {
+  const text = fs.readFileSync(path.join(webDir, pageName), 'utf8');
+  assert.match(text, /<head>/);
+  const name = `variant-${++variants}.html`;
+  fs.writeFileSync(path.join(variantRoot, name), text.replace('<head>', `<head>\n<script>${script}</script>`));
+  return name;
+}
+let variantServer;
+
 check('a browser that refuses more memory gets a message in the console, not a blank page', async (t) => {
-  const page = await browser.newPage();
-  t.after(() => page.close());
-  await page.addScriptBeforeLoad(`WebAssembly.Memory.prototype.grow = function() {
+  const name = pageWithScriptFirst(`WebAssembly.Memory.prototype.grow = function() {
     throw new RangeError('WebAssembly.Memory.grow(): Maximum memory size exceeded');
   };`);
-  await page.goto(`${server.url}?odgovori=20+50+5+10000`);
+  const page = await openProgram(t, '?odgovori=20+50+5+10000', variantServer.url + name);
   await page.waitFor(`/pomnilnika/.test(document.getElementById('izpis').textContent)`, 120000,
     'a message about memory');
   const text = await page.evaluate(`document.getElementById('izpis').textContent`);
   assert.match(text, /ni dovolj pomnilnika|dovolj pomnilnika za ta model/);
 });
 
+// What the page shows instead of the canvas, once it has given up.
+async function givenUp(page, what) {
+  await page.waitFor(`document.body.dataset.stanje === 'napaka'`, 30000, what);
+  return page.evaluate(`({
+    console: document.getElementById('izpis').textContent,
+    canvas: document.getElementById('okno').offsetWidth,
+    inputOff: document.getElementById('vnos').disabled,
+  })`);
+}
+
 check('a browser without WebGL gets a message instead of a blank canvas', async (t) => {
-  const plain = await launchBrowser({ webgl: false });
+  const plain = await launchBrowser(engine, { webgl: false });
   t.after(() => plain.close());
   const page = await plain.newPage();
-  await page.goto(server.url + '?odgovori=20+50+5+5');
-  await page.waitFor(`document.body.dataset.stanje === 'napaka'`, 20000, 'the message');
-  const seen = await page.evaluate(`({
-    note: !document.getElementById('brez-webgl').hidden && document.getElementById('brez-webgl').offsetHeight > 0,
-    canvas: document.getElementById('okno').offsetWidth,
-    console: document.getElementById('izpis').textContent,
-  })`);
-  assert.equal(seen.note, true);
+  await page.goto(`${server.url}${pageName}?odgovori=20+50+5+5`);
+  const seen = await givenUp(page, 'the message');
+  assert.equal(await page.evaluate(
+    `!document.getElementById('brez-webgl').hidden && document.getElementById('brez-webgl').offsetHeight > 0`), true);
   assert.equal(seen.canvas, 0);
   assert.match(seen.console, /ne podpira WebGL/);
+  await page.close();
 });
 
-check('a page opened as a file, or served without its WebAssembly, says so', async (t) => {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-page-'));
-  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
-  for (const name of ['index.html', 'navojna-gred.js']) fs.copyFileSync(path.join(webDir, name), path.join(folder, name));
-  const partial = await serveFolder(folder);
-  t.after(() => partial.close());
+check('a page whose WebAssembly cannot start says so', async (t) => {
   const cases = [
-    { address: `file://${path.join(webDir, 'index.html')}?odgovori=20+50+5+5`, message: /http\.server/ },
-    { address: `${partial.url}?odgovori=20+50+5+5`, message: /ustavil|naložiti/ },
+    { name: 'no WebAssembly', script: 'delete window.WebAssembly;', message: /ne more zagnati: ne pozna WebAssembly/ },
+    {
+      name: 'WebAssembly that refuses the program',
+      script: `WebAssembly.instantiate = () => Promise.reject(new WebAssembly.CompileError('planted'));`,
+      message: /Programa ni bilo mogoče zagnati: brskalnik WebAssembly ni zagnal \(CompileError: planted\)/,
+    },
   ];
   for (const c of cases) {
-    const page = await browser.newPage();
-    t.after(() => page.close());
-    await page.goto(c.address);
-    await page.waitFor(`document.body.dataset.stanje === 'napaka'`, 20000, `a message for ${c.address}`);
-    assert.match(await page.evaluate(`document.getElementById('izpis').textContent`), c.message);
-    assert.equal(await page.evaluate(`document.getElementById('okno').offsetWidth`), 0);
+    await t.test(c.name, async (tt) => {
+      const page = await openProgram(tt, '?odgovori=20+50+5+5', variantServer.url + pageWithScriptFirst(c.script));
+      const seen = await givenUp(page, `a message for ${c.name}`);
+      assert.match(seen.console, c.message);
+      assert.equal(seen.canvas, 0);
+      assert.equal(seen.inputOff, true);
+    });
   }
+});
+
+// From disk nothing is fetched: the file is all there is.
+check('the page opened from disk works as served', async (t) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-disk-'));
+  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
+  const file = path.join(folder, pageName);
+  fs.copyFileSync(path.join(webDir, pageName), file);
+  const lines = ['20 50', '5', '5'];
+  const want = await linuxConsole(lines, false);
+  const page = await openProgram(t, '', `file://${file}`);
+  const got = await pageConsole(page, lines, false);
+  assert.equal(got.stdout, want.stdout);
+  assert.equal(got.stderr, want.stderr);
+  await waitForPicture(page);
+  compare(await canvasPicture(page), (await linuxPicturesOf('20 50 5 5'))('first'), 'web-from-disk');
+  await noExceptions(page);
 });
 
 check('a screenshot of the page for the README', async (t) => {
@@ -448,22 +537,29 @@ check('a screenshot of the page for the README', async (t) => {
   await pageConsole(page, ['20', '50', '5', '5'], false);
   await waitForPicture(page);
   await page.evaluate(`document.getElementById('izpis').scrollTop = 0`);
-  const shot = await page.send('Page.captureScreenshot', { format: 'png' });
-  fs.writeFileSync(path.join(outputDir, 'web-page.png'), Buffer.from(shot.data, 'base64'));
+  fs.writeFileSync(path.join(outputDir, `web-page-${engine}.png`), await page.screenshot());
 });
 
-test('the page in headless Chromium', async (t) => {
-  for (const [name, value] of Object.entries({ webDir, linuxProgram, linuxPictures, referenceDir })) {
-    assert.ok(value, `${name} is not set (scripts/test-web.sh sets it)`);
-  }
-  assert.ok(process.env.DISPLAY, 'the Linux program needs an X display');
-  server = await serveFolder(webDir);
-  try {
-    browser = await launchBrowser();
-    for (const { name, body } of checks) await t.test(name, body);
-  } finally {
-    fs.writeFileSync(path.join(outputDir, 'picture-differences.txt'), measured.join('\n') + '\n');
-    if (browser) await browser.close();
-    await server.close();
-  }
-});
+for (const name of testedEngines) {
+  test(`the page in ${name}`, async (t) => {
+    for (const [variable, value] of Object.entries({ webDir, linuxProgram, linuxPictures, referenceDir })) {
+      assert.ok(value, `${variable} is not set (scripts/test-web.sh sets it)`);
+    }
+    assert.ok(process.env.DISPLAY, 'the Linux program and WebGL need an X display');
+    engine = name;
+    server = await serveFolder(webDir);
+    variantServer = await serveFolder(variantRoot);
+    try {
+      browser = await launchBrowser(name);
+      t.diagnostic(`${name}: ${browser.version}`);
+      for (const { name: checkName, body } of checks) await t.test(checkName, body);
+    } finally {
+      fs.writeFileSync(path.join(outputDir, `picture-differences-${name}.txt`), measured.join('\n') + '\n');
+      measured.length = 0;
+      if (browser) await browser.close();
+      browser = null;
+      await server.close();
+      await variantServer.close();
+    }
+  });
+}
