@@ -14,6 +14,8 @@
 #include "support/viewer_process.h"
 #include "tools/xwindow.h"
 
+#include <X11/Xatom.h>
+
 #include <functional>
 
 namespace {
@@ -156,6 +158,66 @@ TEST_F(EndToEnd, AWindowDestroyedFromOutsideEndsTheProgramAsAClose) {
         EXPECT_EQ(program.printed, transcript(defaultsReport));
         EXPECT_EQ(program.complained, "");
     }
+}
+
+// _NET_SUPPORTING_WM_CHECK on the root window, naming a window, as a window
+// manager sets it, for as long as it is in scope: removed afterwards however
+// the test ends, for the tests after it on the display.
+struct RootWindowManagerCheck {
+    Display* display;
+    Atom check;
+    RootWindowManagerCheck(Display* d, Window named)
+        : display(d), check(XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False)) {
+        XChangeProperty(display, DefaultRootWindow(display), check, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&named), 1);
+        XSync(display, False);
+    }
+    ~RootWindowManagerCheck() {
+        XDeleteProperty(display, DefaultRootWindow(display), check);
+        XSync(display, False);
+    }
+    // The window it names now; 0 when it is not there.
+    Window named() const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        Window window = 0;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                               &type, &format, &count, &after, &data) == Success &&
+            count == 1) {
+            window = *reinterpret_cast<Window*>(data);
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return window;
+    }
+};
+
+// A window manager that has gone (crashed, killed) can leave its check on the
+// root window naming its own window, which no longer exists; freeglut would
+// die of a BadWindow reading it. The program starts there as without a window
+// manager, and the stale check is gone. A check naming a window that exists
+// is left as it is.
+TEST_F(EndToEnd, StartsWhereAGoneWindowManagerLeftItsCheckOnTheRoot) {
+    const Window root = DefaultRootWindow(display);
+    const Window gone = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    const Window live = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    XSync(display, False);
+    for (const Window named : {gone, live}) {
+        SCOPED_TRACE(named == gone ? "naming a gone window" : "naming a live window");
+        const RootWindowManagerCheck left(display, named);
+        ASSERT_EQ(left.named(), named);
+        ASSERT_TRUE(startAnswered("20 50 5 5\n")) << "stderr: " << program.complained;
+        EXPECT_EQ(closeAndWait(), 0);
+        EXPECT_EQ(program.printed, transcript(defaultsReport));
+        EXPECT_EQ(program.complained, "");
+        EXPECT_EQ(left.named(), named == gone ? 0 : live);
+    }
+    XDestroyWindow(display, live);
+    XSync(display, False);
 }
 
 // Whatever arrives on stdin, the program shows its window and ends cleanly.

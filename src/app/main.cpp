@@ -1,6 +1,7 @@
 #include "app/build_shaft.h"
 #include "app/dialogue/dialogue.h"
 #include "app/glut_display.h"
+#include "app/gone_window_manager.h"
 #include "app/options.h"
 #include "app/window_destroyed.h"
 #include "view/keys.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     }
     glutInitWindowSize(windowSide, windowSide); // before glutInit, so -geometry overrides it
     chooseGlutDisplay();                        // DISPLAY names no display device on Windows
+    forgetAGoneWindowManager(argc, argv);       // or glutInit dies of its gone window (X only)
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DEPTH); // single-buffered RGBA with depth
     // GLUT shows a window as soon as it is created, and a window manager may
