@@ -46,13 +46,8 @@ std::vector<Window> viewableWindows(Display* display, pid_t pid) {
 bool windowManagerCaughtUp(Display* display, int timeoutMs) {
     const Window root = DefaultRootWindow(display);
     const Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = probe;
-    e.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-    e.xclient.format = 32;
-    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(display, False);
+    sendClientMessage(display, root, windowManagerEvents, probe, "_NET_REQUEST_FRAME_EXTENTS", 0,
+                      0);
     const bool answered =
         waitUntil([&] { return windowProperty(display, probe, "_NET_FRAME_EXTENTS").size() == 4; },
                   timeoutMs, 10);

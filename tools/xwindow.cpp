@@ -177,29 +177,29 @@ void resizeWindow(Display* display, Window window, int width, int height) {
     XSync(display, False);
 }
 
-void requestClose(Display* display, Window window) {
+void sendClientMessage(Display* display, Window destination, long eventMask, Window window,
+                       const char* type, long first, long second) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.message_type = XInternAtom(display, type, False);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &e);
+    e.xclient.data.l[0] = first;
+    e.xclient.data.l[1] = second;
+    XSendEvent(display, destination, False, eventMask, &e);
     XSync(display, False);
 }
 
+void requestClose(Display* display, Window window) {
+    sendClientMessage(display, window, NoEventMask, window, "WM_PROTOCOLS",
+                      static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False)),
+                      CurrentTime);
+}
+
 void requestCloseThroughWindowManager(Display* display, Window window) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = CurrentTime;
-    e.xclient.data.l[1] = 2; // from a pager or a task bar: a user's request
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(display, False);
+    // 2: from a pager or a task bar, a user's request
+    sendClientMessage(display, DefaultRootWindow(display), windowManagerEvents, window,
+                      "_NET_CLOSE_WINDOW", CurrentTime, 2);
 }
 
 Picture waitForSettledPicture(Display* display, Window window,

@@ -64,6 +64,15 @@ void dragPointer(Display* display, Window window, int x, int y, int x2, int y2);
 
 void resizeWindow(Display* display, Window window, int width, int height);
 
+// The events that a window manager takes on the root window.
+constexpr long windowManagerEvents = SubstructureRedirectMask | SubstructureNotifyMask;
+
+// Sends a client message of type about window, with two 32-bit values, to
+// destination: the window itself, or the root window with
+// windowManagerEvents for the window manager.
+void sendClientMessage(Display* display, Window destination, long eventMask, Window window,
+                       const char* type, long first, long second);
+
 // Asks the window to close, as a window manager's close button does: the
 // WM_DELETE_WINDOW message that a window manager sends the client.
 void requestClose(Display* display, Window window);
