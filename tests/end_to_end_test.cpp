@@ -15,6 +15,7 @@
 #include "tools/xwindow.h"
 
 #include <X11/Xatom.h>
+#include <signal.h>
 
 #include <functional>
 
@@ -178,20 +179,9 @@ struct RootWindowManagerCheck {
     }
     // The window it names now; 0 when it is not there.
     Window named() const {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        Window window = 0;
-        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                               &type, &format, &count, &after, &data) == Success &&
-            count == 1) {
-            window = *reinterpret_cast<Window*>(data);
-        }
-        if (data != nullptr) {
-            XFree(data);
-        }
-        return window;
+        const std::vector<unsigned long> items =
+            windowProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
+        return items.size() == 1 ? items[0] : 0;
     }
 };
 
@@ -218,6 +208,40 @@ TEST_F(EndToEnd, StartsWhereAGoneWindowManagerLeftItsCheckOnTheRoot) {
     }
     XDestroyWindow(display, live);
     XSync(display, False);
+}
+
+// A program that fails while its window is open ends with the failure's
+// status, although its window goes on the way out: only a destroy by another
+// client is a close. The failure comes in the middle of drawing the picture
+// after a key, from a stand-in for glFlush preloaded into the program
+// (exit_on_draw.cpp), armed by SIGUSR1: exit(), where freeglut's clean-up at
+// exit destroys the window, or freeglut's own error path, which destroys it
+// and closes the display before it exits.
+TEST_F(EndToEnd, AFailureOnItsWayOutKeepsItsStatusThoughTheWindowGoes) {
+    struct Failure {
+        const char* name;
+        int status;
+        bool throughGlut;
+    };
+    const Failure failures[] = {{"exit(3)", 3, false}, {"glutExit(), exit(4)", 4, true}};
+    for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        std::vector<std::string> command{"env", std::string("LD_PRELOAD=") + NAVOJNA_EXIT_ON_DRAW,
+                                         "NAVOJNA_EXIT_ON_DRAW=" + std::to_string(failure.status)};
+        if (failure.throughGlut) {
+            command.push_back("NAVOJNA_EXIT_THROUGH_GLUT=1");
+        }
+        command.push_back(viewerBinary());
+        ASSERT_TRUE(launch(command));
+        writeInput(program, "20 50 5 5\n");
+        ASSERT_TRUE(waitUntilDrawn());
+        ASSERT_EQ(kill(program.pid, SIGUSR1), 0);
+        pressKey(display, window, "c");
+        EXPECT_EQ(waitForExit(program, waitMs), failure.status) << "stderr: " << program.complained;
+        EXPECT_EQ(program.printed, transcript(defaultsReport));
+        EXPECT_EQ(program.complained, "");
+        EXPECT_TRUE(noWindowLeft());
+    }
 }
 
 // Whatever arrives on stdin, the program shows its window and ends cleanly.

@@ -5,6 +5,7 @@
 #include <X11/Xlibint.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 // freeglut reads the DestroyNotify of its window and ignores it, and from then
@@ -18,13 +19,18 @@
 //
 // freeglut's own close destroys the window too: once the window manager has
 // asked for a close, the DestroyNotify that follows is that one, and freeglut
-// ends the process as always.
+// ends the process as always. So does a process on its way out for any other
+// reason: exit() runs freeglut's clean-up, which destroys the window, and
+// freeglut's error path does the same before it exits; both then close the
+// display. A destroy seen then is the program's own, and the status it is
+// ending with stays.
 
 namespace {
 
 Window watched = 0;
 Atom deleteWindow = 0;
-bool closing = false;
+bool closing = false; // the window manager asked for a close
+bool exiting = false; // exit() has been called
 Bool (*convertDestroyNotify)(Display*, XEvent*, xEvent*) = nullptr;
 Bool (*convertClientMessage)(Display*, XEvent*, xEvent*) = nullptr;
 
@@ -34,7 +40,9 @@ Bool (*convertClientMessage)(Display*, XEvent*, xEvent*) = nullptr;
 // once.
 Bool endWhenDestroyed(Display* display, XEvent* event, xEvent* wire) {
     const Bool keep = convertDestroyNotify(display, event, wire);
-    if (keep && !closing && event->type == DestroyNotify &&
+    // The window manager's close, exit(), or the program closing its display.
+    const bool ownDestroy = closing || exiting || (display->flags & XlibDisplayClosing) != 0;
+    if (keep && !ownDestroy && event->type == DestroyNotify &&
         event->xdestroywindow.window == watched) {
         fflush(nullptr);
         _exit(0); // the status of a close by the window manager
@@ -59,6 +67,8 @@ void endWhenTheWindowIsDestroyed() {
     Display* display = glXGetCurrentDisplay();
     watched = glXGetCurrentDrawable(); // freeglut draws straight into its window
     if (display != nullptr && watched != 0) {
+        // After glutInit's own handler, so that this one runs before it.
+        atexit([] { exiting = true; });
         deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
         convertDestroyNotify = XESetWireToEvent(display, DestroyNotify, endWhenDestroyed);
         convertClientMessage = XESetWireToEvent(display, ClientMessage, noteCloseRequest);
