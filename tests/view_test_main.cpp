@@ -4,13 +4,13 @@
 #include "gl_context.h"
 #include "mesh/shaft_strips.h"
 #include "support/dimensions.h"
+#include "tools/wait_until.h"
 #include "view/scene.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <unistd.h>
 
 ShaftDimensions viewedShaft;
 int fillCalls = 0;
@@ -99,11 +99,13 @@ int main(int argc, char** argv) {
     glutDisplayFunc(countingDisplay);
     // Wait (up to 10 s) until the window is mapped and has been drawn once:
     // GLUT defers redraws of a window that is not yet visible.
-    for (int i = 0; i < 1000 && redrawCount == 0; ++i) {
-        glutMainLoopEvent();
-        usleep(10000);
-    }
-    if (redrawCount == 0) {
+    const bool drawn = waitUntil(
+        [] {
+            glutMainLoopEvent();
+            return redrawCount > 0;
+        },
+        10000, 10);
+    if (!drawn) {
         fprintf(stderr, "the test window was never drawn\n");
         return 1;
     }
