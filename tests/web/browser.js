@@ -202,10 +202,11 @@ const waitScript = (expression, ms) => `new Promise((resolve) => {
 })`;
 
 // The box of the element found by selector, in CSS pixels of the viewport,
-// scrolled into view first.
-const boxScript = (selector) => `(() => {
+// scrolled into view first and the scroll painted (two frames later).
+const boxScript = (selector) => `(async () => {
   const element = document.querySelector(${JSON.stringify(selector)});
   element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
   const r = element.getBoundingClientRect();
   return { x: r.left, y: r.top, width: r.width, height: r.height,
            scrollX: window.scrollX, scrollY: window.scrollY, ratio: window.devicePixelRatio };
@@ -241,8 +242,10 @@ function commonPage(page) {
 
 // Inserts text into the focused field at its caret, as an input method
 // commits it: WebDriver's typing would make a tab in the text a Tab key.
+// Where no field has the focus (a disabled one has lost it) nothing happens.
 const insertScript = (text) => `(() => {
   const field = document.activeElement;
+  if (!field || typeof field.setRangeText !== 'function' || field.disabled || field.readOnly) return false;
   field.setRangeText(${JSON.stringify(text)}, field.selectionStart, field.selectionEnd, 'end');
   field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: ${JSON.stringify(text)} }));
   return true;
@@ -653,7 +656,10 @@ async function launchWebKit({ webgl }) {
     throw e;
   }
   const command = (method, route, body, ms) => webDriverCommand(base, method, session + route, body, ms);
-  let current = await command('GET', 'window');
+  // The session's first window stays open, behind the pages' own: without a
+  // window the session would end.
+  const first = await command('GET', 'window');
+  let current = first;
 
   // The collector of uncaught errors, put in after each load: WebDriver
   // classic runs no script before the page's own.
@@ -732,7 +738,8 @@ async function launchWebKit({ webgl }) {
       async close() {
         await use();
         await command('DELETE', 'window');
-        current = null;
+        await command('POST', 'window', { handle: first });
+        current = first;
       },
     };
     return commonPage(page);
