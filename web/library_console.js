@@ -58,7 +58,9 @@ mergeInto(LibraryManager.library, {
     requestAnimationFrame(function() {
       setTimeout(function() {
         Module['windowContextQueued'] = false;
-        if (!Module.ctx && Module['stdinMustWait']()) _glutCreateWindow(0);
+        if (Module.ctx || !Module['stdinMustWait']()) return;
+        _glutCreateWindow(0);
+        if (Module.ctx) Module['_warmUpDrawing'](); // its shaders compiled now (src/web/warm_up.cpp)
       });
     });
   },

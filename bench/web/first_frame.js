@@ -1,10 +1,14 @@
 'use strict';
-// node bench/web/first_frame.js FOLDER RUNS TURNS...
-// The page of FOLDER in headless Chromium: for each turn count, RUNS fresh
-// tabs answer 20, 50 and 5 through the console, then the turn count; the time
-// from that last Enter to the end of the first frame (the picture finished:
-// a pixel read back from the canvas) is taken in the page's own clock. Prints
-// one line per turn count: turns median-seconds.
+// node bench/web/first_frame.js ENGINE FOLDER RUNS TURNS...
+// The page FOLDER/navojna-gred.html, served, in ENGINE (chromium, firefox or
+// webkit, through tests/web/browser.js), in fresh tabs: the load time, from
+// the start of the navigation to the first prompt waiting for its answer
+// (the page's mark navojna-first-prompt); and for each turn count, after the
+// answers 20, 50 and 5 typed through the console, the time from the last
+// Enter (the submit of its line) to the end of the first frame (the picture
+// finished: a pixel read back from the canvas). Both in the page's own
+// clock, so that the driver's own delays are not counted. Prints the medians
+// of RUNS tabs each: "load seconds", then one "turns seconds" per count.
 
 const path = require('node:path');
 const { launchBrowser, serveFolder } = require(path.join(__dirname, '../../tests/web/browser.js'));
@@ -24,6 +28,7 @@ async function oneRun(browser, url, turns) {
     await page.evaluate(`document.getElementById('vnos').focus()`);
     await page.insertText(String(turns));
     await page.evaluate(`(() => {
+      window.addEventListener('submit', () => { window.benchStart = performance.now(); }, true);
       window.benchFrame = new Promise((resolve) => {
         const drawn = Module.onFrameDrawn;
         Module.onFrameDrawn = function() {
@@ -33,26 +38,38 @@ async function oneRun(browser, url, turns) {
           resolve(performance.now());
         };
       });
-      window.benchStart = performance.now();
+      return true;
     })()`);
     await page.pressKey('Enter');
-    return await page.evaluate(`window.benchFrame.then((end) => (end - window.benchStart) / 1000)`, 600000);
+    return await page.evaluate(`window.benchFrame.then((end) => ({
+      load: performance.getEntriesByName('navojna-first-prompt')[0].startTime / 1000,
+      frame: (end - window.benchStart) / 1000,
+    }))`, 600000);
   } finally {
     await page.close();
   }
 }
 
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
 (async () => {
-  const [folder, runs, ...turnCounts] = process.argv.slice(2);
+  const [engine, folder, runs, ...turnCounts] = process.argv.slice(2);
   const server = await serveFolder(folder);
-  const browser = await launchBrowser();
+  const browser = await launchBrowser(engine);
   try {
+    const loads = [];
+    const frames = [];
     for (const turns of turnCounts) {
       const times = [];
-      for (let i = 0; i < Number(runs); i++) times.push(await oneRun(browser, server.url, turns));
-      times.sort((a, b) => a - b);
-      console.log(`${turns} ${times[Math.floor(times.length / 2)].toFixed(3)}`);
+      for (let i = 0; i < Number(runs); i++) {
+        const run = await oneRun(browser, `${server.url}navojna-gred.html`, turns);
+        loads.push(run.load);
+        times.push(run.frame);
+      }
+      frames.push(`${turns} ${median(times).toFixed(3)}`);
     }
+    console.log(`load ${median(loads).toFixed(3)}`);
+    for (const line of frames) console.log(line);
   } finally {
     await browser.close();
     await server.close();

@@ -1,46 +1,54 @@
 #!/usr/bin/env bash
-# The web page's figures of bench/README.md: from the last answer to the first
-# frame in headless Chromium at the defaults, 1 000 and 10 000 turns, beside
-# the Linux program's (bench/first-frame) in the same run, each the median of
-# five runs, and the page's size, raw and gzip. Not one of the tests.
+# The web page's figures of bench/README.md, in each engine of the tests
+# (headless Chromium, Firefox ESR, WebKitGTK's MiniBrowser): the load time to
+# the first prompt, and from the last answer to the first frame at the
+# defaults, 1 000 and 10 000 turns, beside the Linux program's
+# (bench/first-frame) in the same run, each the median of five runs; and the
+# page's size, raw and gzip. Not one of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/setup.sh
 source bench/common.sh
 
-install_missing_packages chromium nodejs node-ws xvfb gzip
+install_missing_packages chromium firefox-esr webkit2gtk-driver nodejs node-ws xvfb gzip
 bash scripts/build-web.sh >/dev/null
 build build-bench -DCMAKE_BUILD_TYPE=Release -DNAVOJNA_BENCH=ON >/dev/null
-use_virtual_display_unless_set
+use_virtual_display_unless_set # Firefox and WebKit draw WebGL only on a display
 export LIBGL_ALWAYS_SOFTWARE=1
 
-machine_line "$(chromium --version 2>/dev/null)"
+machine_line "$(chromium --version 2>/dev/null)" "$(firefox-esr --version 2>/dev/null)" \
+    "WebKitGTK $(dpkg-query -W -f='${Version}' webkit2gtk-driver 2>/dev/null)"
 echo
 
+engines=(chromium firefox webkit)
 turns=(5 1000 10000)
 declare -A web
-while read -r t s; do web[$t]=$s; done < <(
-    NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} \
-        timeout 1800 node bench/web/first_frame.js build-web 5 "${turns[@]}")
-
-echo "| answers | Linux program (s) | page in headless Chromium (s) | ratio |"
-echo "|---|---|---|---|"
+for engine in "${engines[@]}"; do
+    while read -r what seconds; do web[$engine,$what]=$seconds; done < <(
+        NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} \
+            timeout 1800 node bench/web/first_frame.js "$engine" build-web 5 "${turns[@]}")
+done
+declare -A linux
 for t in "${turns[@]}"; do
-    read -r linux _ < <(median_first_frame "20 50 5 $t" build-bench/navojna-gred)
-    printf '| 20 50 5 %s | %s | %s | %.2f |\n' "$t" "$linux" "${web[$t]}" \
-        "$(awk -v w="${web[$t]}" -v l="$linux" 'BEGIN { printf "%.2f", w / l }')"
+    read -r seconds _ < <(median_first_frame "20 50 5 $t" build-bench/navojna-gred)
+    linux[$t]=$seconds
 done
 
+echo "| engine | load to the first prompt (s) | answers | Linux program (s) | page (s) | ratio |"
+echo "|---|---|---|---|---|---|"
+for engine in "${engines[@]}"; do
+    for t in "${turns[@]}"; do
+        printf '| %s | %s | 20 50 5 %s | %s | %s | %s |\n' "$engine" "${web[$engine,load]}" "$t" \
+            "${linux[$t]}" "${web[$engine,$t]}" \
+            "$(awk -v w="${web[$engine,$t]}" -v l="${linux[$t]}" 'BEGIN { printf "%.2f", w / l }')"
+    done
+done
+
+# Every file of the page as built (not the zip).
 echo
 echo "| file | bytes | gzip -9 bytes |"
 echo "|---|---|---|"
-total=0
-total_gz=0
-for f in index.html navojna-gred.js navojna-gred.wasm; do
-    raw=$(stat -c %s "build-web/$f")
-    gz=$(gzip -9 -c "build-web/$f" | wc -c)
-    total=$((total + raw))
-    total_gz=$((total_gz + gz))
-    printf '| %s | %d | %d |\n' "$f" "$raw" "$gz"
+for path in build-web/*; do
+    [[ $path == *.zip ]] && continue
+    printf '| %s | %d | %d |\n' "${path##*/}" "$(stat -c %s "$path")" "$(gzip -9 -c "$path" | wc -c)"
 done
-printf '| the page | %d | %d |\n' "$total" "$total_gz"

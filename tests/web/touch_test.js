@@ -17,7 +17,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { test } = require('node:test');
 
-const { launchBrowser, serveFolder, withDeadline } = require('./browser.js');
+const { cut, launchBrowser, serveFolder, withDeadline } = require('./browser.js');
 const { decodePng, encodePng, decodePpm } = require('./png.js');
 
 const webDir = process.env.NAVOJNA_WEB_DIR;
@@ -147,14 +147,16 @@ async function consoleFollows(page) {
 }
 
 // The canvas's pixels, scrolled into view and taken from the viewport as it
-// is: a capture beyond the viewport resizes the view for a moment, which the
-// page would see as a turned phone.
+// is (a capture beyond the viewport resizes the view for a moment, which the
+// page would see as a turned phone): all of them, or the rows from its top
+// that a viewport lower than the canvas shows.
 async function canvasPicture(page) {
   const box = await page.evaluate(`(() => {
     const canvas = document.getElementById('okno');
-    canvas.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    canvas.scrollIntoView({ block: canvas.offsetHeight > window.innerHeight ? 'start' : 'nearest', inline: 'nearest' });
     const r = canvas.getBoundingClientRect();
-    return { x: r.left + window.scrollX, y: r.top + window.scrollY, width: r.width, height: r.height };
+    return { x: r.left + window.scrollX, y: r.top + window.scrollY, width: r.width,
+             height: Math.min(r.height, window.innerHeight - r.top) };
   })()`);
   const shot = await page.chromium.send('Page.captureScreenshot',
     { format: 'png', clip: { ...box, scale: 1 }, captureBeyondViewport: false });
@@ -324,6 +326,29 @@ check('the console follows its newest line, also after it was scrolled back', as
       await waitForFrames(page, 1, 'the first picture');
       assert.deepEqual(await consoleFollows(page), { atEnd: true, overflows: true });
     });
+  }
+});
+
+check('a phone turned on its side and back refits the canvas, as a resized window refits its view', async (t) => {
+  const wide = await linuxPicturesOf(t, '20 50 5 5', '', []);
+  const narrow = await linuxPicturesOf(t, '20 50 5 5', '', ['-geometry', '390x390']);
+  const page = await openPage(t, '?odgovori=20+50+5+5');
+  await waitForFrames(page, 1, 'the first picture');
+  await tap(page, '#tipke button[data-tipka="c"]'); // a pose that the refit discards
+  await waitForFrames(page, 2, 'the picture after the button C');
+  for (const [width, height, side, linux] of [[844, 390, 500, wide], [390, 844, 390, narrow]]) {
+    const before = await frames(page);
+    await page.chromium.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: true });
+    await page.waitFor(`document.getElementById('okno').width === ${side} && ` +
+      `Number(document.body.dataset.slike) > ${before}`, 30000, `a canvas of ${side} pixels`);
+    await waitForFrames(page, before + 1, `the picture at ${width} x ${height}`);
+    assert.deepEqual(await page.evaluate(`[document.getElementById('okno').height, ` +
+      `document.getElementById('sirina').value, document.getElementById('visina').value]`),
+    [side, String(side), String(side)]);
+    const shown = await canvasPicture(page);
+    assert.equal(shown.width, side);
+    compare(shown, cut(linux('first'), { x: 0, y: 0, width: side, height: shown.height }),
+      `touch-turned-${width}x${height}`);
   }
 });
 
