@@ -129,6 +129,9 @@ function startProcess(program, args, profile, env = process.env) {
   };
   child.stdout.on('data', keep);
   child.stderr.on('data', keep);
+  child.once('error', (error) => {
+    output.error = error;
+  });
   return {
     child,
     output,
@@ -635,7 +638,7 @@ async function launchWebKit({ webgl }) {
         await webDriverCommand(base, 'GET', 'status', undefined, 2000);
         break;
       } catch (e) {
-        if (driverProcess.child.exitCode !== null || Date.now() > deadline) {
+        if (driverProcess.output.error || driverProcess.child.exitCode !== null || Date.now() > deadline) {
           throw new Error(`WebKitWebDriver did not listen on ${port}: ${e.message}\n${driverProcess.output.text}`);
         }
         await new Promise((resolve) => setTimeout(resolve, 50)); // the next try; bounded by the deadline

@@ -151,20 +151,28 @@ async function pageConsole(page, lines, endInput) {
   return { stdout: await consoleText(page, 'izhod'), stderr: await consoleText(page, 'napake') };
 }
 
-// The names in a zip file's central directory.
-function zipNames(file) {
+// The files of a zip, by name: stored or deflated, as cmake -E tar writes them.
+function zipEntries(file) {
   const end = file.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
   assert.ok(end >= 0, 'not a zip file');
   const count = file.readUInt16LE(end + 10);
   let at = file.readUInt32LE(end + 16);
-  const names = [];
+  const entries = new Map();
   for (let i = 0; i < count; i++) {
     assert.equal(file.readUInt32LE(at), 0x02014b50, 'a broken central directory');
+    const method = file.readUInt16LE(at + 10);
+    const size = file.readUInt32LE(at + 20);
     const nameLength = file.readUInt16LE(at + 28);
-    names.push(file.toString('utf8', at + 46, at + 46 + nameLength));
+    const local = file.readUInt32LE(at + 42);
+    const name = file.toString('utf8', at + 46, at + 46 + nameLength);
+    assert.equal(file.readUInt32LE(local), 0x04034b50, `a broken local header for ${name}`);
+    const dataAt = local + 30 + file.readUInt16LE(local + 26) + file.readUInt16LE(local + 28);
+    const data = file.subarray(dataAt, dataAt + size);
+    assert.ok(method === 0 || method === 8, `${name}: compression method ${method}`);
+    entries.set(name, method === 0 ? data : zlib.inflateRawSync(data));
     at += 46 + nameLength + file.readUInt16LE(at + 30) + file.readUInt16LE(at + 32);
   }
-  return names.sort();
+  return entries;
 }
 
 // The file's size, raw and gzipped; the diagnostics say it.
@@ -173,8 +181,16 @@ check('the built folder holds one page of its own, small, and its zip that page,
   const zips = files.filter((name) => /^navojna-gred-\d+\.\d+\.\d+-web\.zip$/.test(name));
   assert.equal(zips.length, 1, `one zip: ${files.join(', ')}`);
   assert.deepEqual(files, [pageName, ...zips].sort());
-  assert.deepEqual(zipNames(fs.readFileSync(path.join(webDir, zips[0]))), ['LICENSE', 'README.txt', pageName]);
+  const version = /^navojna-gred-(\S+)-web\.zip$/.exec(zips[0])[1];
+  const entries = zipEntries(fs.readFileSync(path.join(webDir, zips[0])));
+  assert.deepEqual([...entries.keys()].sort(), ['LICENSE', 'README.txt', pageName]);
   const page = fs.readFileSync(path.join(webDir, pageName));
+  assert.ok(entries.get(pageName).equals(page), 'the zip\'s page is not the built one');
+  assert.ok(entries.get('LICENSE').equals(fs.readFileSync(path.join(referenceDir, '..', '..', 'LICENSE'))));
+  const readme = entries.get('README.txt').toString();
+  assert.equal(readme.split('\n')[0], `Navojna gred ${version} in a browser`);
+  assert.match(readme, /navojna-gred\.html/);
+  assert.match(readme, /LICENSE/);
   const gzipped = zlib.gzipSync(page, { level: 9 }).length;
   t.diagnostic(`${pageName}: ${page.length} bytes, ${gzipped} gzipped`);
   assert.ok(page.length < 400 * 1024, `${page.length} bytes`);
@@ -538,6 +554,28 @@ check('a screenshot of the page for the README', async (t) => {
   await waitForPicture(page);
   await page.evaluate(`document.getElementById('izpis').scrollTop = 0`);
   fs.writeFileSync(path.join(outputDir, `web-page-${engine}.png`), await page.screenshot());
+});
+
+// The driver's own promise: an engine that cannot be found or does not come up
+// fails the run instead of passing unseen.
+test('a browser that is missing or ends at once is an error, not a skip', async (t) => {
+  const variables = { chromium: 'NAVOJNA_CHROMIUM', firefox: 'NAVOJNA_FIREFOX', webkit: 'NAVOJNA_WEBKIT_DRIVER' };
+  for (const name of testedEngines) {
+    for (const [what, program] of [['missing', '/nonexistent/navojna-browser'], ['ending at once', '/bin/false']]) {
+      await t.test(`${name}, ${what}`, async () => {
+        const variable = variables[name];
+        const saved = process.env[variable];
+        process.env[variable] = program;
+        try {
+          await assert.rejects(withDeadline(launchBrowser(name), 60000, `${name} failing`),
+            (error) => !/no answer within/.test(error.message));
+        } finally {
+          if (saved === undefined) delete process.env[variable];
+          else process.env[variable] = saved;
+        }
+      });
+    }
+  }
 });
 
 for (const name of testedEngines) {
