@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release) and prints every figure of bench/README.md:
-# mesh building and frame cost against their floors
-# (Google Benchmark), and whole-process time and memory against a minimal GLUT
-# program, each the median of five runs. Not part of the tests.
+# mesh building beside a replay of its recorded stream and frame cost beside a
+# frame that only clears (Google Benchmark), and whole-process time and memory
+# against a minimal GLUT program, each the median of five runs. Uses DISPLAY
+# when it is set, else a virtual X server. Not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
