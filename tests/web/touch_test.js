@@ -18,7 +18,8 @@ const path = require('node:path');
 const { test } = require('node:test');
 
 const { cut, launchBrowser, serveFolder, withDeadline } = require('./browser.js');
-const { decodePng, encodePng, decodePpm } = require('./png.js');
+const { comparePictures } = require('./pictures.js');
+const { decodePng, decodePpm } = require('./png.js');
 
 const webDir = process.env.NAVOJNA_WEB_DIR;
 const linuxProgram = process.env.NAVOJNA_LINUX_PROGRAM;
@@ -29,8 +30,6 @@ fs.mkdirSync(outputDir, { recursive: true });
 // A phone held upright, as Chromium's device list has it (one pixel per CSS
 // pixel here, so that the canvas's pixels are the screenshot's).
 const phone = { width: 390, height: 844 };
-// The same tolerance as the page's other picture checks (web_test.js).
-const webTolerance = { share: 0.002, channel: 2 };
 
 // The eleven buttons in the page's order, each with its key's letter first
 // and the key help's words for what it does.
@@ -164,28 +163,7 @@ async function canvasPicture(page) {
 }
 
 function compare(observed, expected, name) {
-  assert.equal(`${observed.width}x${observed.height}`, `${expected.width}x${expected.height}`, name);
-  let differing = 0;
-  let largest = 0;
-  const difference = Buffer.alloc(observed.rgb.length);
-  for (let i = 0; i < observed.width * observed.height; i++) {
-    let worst = 0;
-    for (let c = 0; c < 3; c++) worst = Math.max(worst, Math.abs(observed.rgb[3 * i + c] - expected.rgb[3 * i + c]));
-    largest = Math.max(largest, worst);
-    if (worst > webTolerance.channel) {
-      differing++;
-      difference.fill(255, 3 * i, 3 * i + 3);
-    }
-  }
-  const share = differing / (observed.width * observed.height);
-  if (share > webTolerance.share) {
-    fs.writeFileSync(path.join(outputDir, `${name}-observed.png`), encodePng(observed));
-    fs.writeFileSync(path.join(outputDir, `${name}-expected.png`), encodePng(expected));
-    fs.writeFileSync(path.join(outputDir, `${name}-difference.png`), encodePng({ ...observed, rgb: difference }));
-  }
-  assert.ok(share <= webTolerance.share, `${name}: ${(100 * share).toFixed(3)} % of the pixels differ by more ` +
-    `than ${webTolerance.channel} (at most ${100 * webTolerance.share} % may; the largest difference is ` +
-    `${largest}); pictures in ${outputDir}`);
+  comparePictures(observed, expected, name, outputDir);
 }
 
 // The Linux program's pictures for these answers, keys and arguments

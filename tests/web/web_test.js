@@ -23,7 +23,8 @@ const zlib = require('node:zlib');
 const { test } = require('node:test');
 
 const { engines, launchBrowser, serveFolder, withDeadline } = require('./browser.js');
-const { decodePng, encodePng, decodePpm } = require('./png.js');
+const { comparePictures, webTolerance } = require('./pictures.js');
+const { decodePng, decodePpm } = require('./png.js');
 
 const webDir = process.env.NAVOJNA_WEB_DIR;
 const linuxProgram = process.env.NAVOJNA_LINUX_PROGRAM;
@@ -40,14 +41,14 @@ const prompts = ['Velikost trapeznega navoja =  \n', 'Dolzina ostalega dela gred
   'Korak trapeznega navoja = \n', 'Število ovojev = \n\n'];
 const lastHelpLine = '(H,N) translacija  v z osi \n';
 
-// The emulation lights per vertex, as Mesa does, and the layer splits each
+// The pictures' tolerance is webTolerance (pictures.js). The emulation
+// lights per vertex, as Mesa does, and the layer splits each
 // quad as Mesa does; what is left are edge pixels that another rasteriser
 // (Chromium's SwiftShader) gives to the other side. Firefox and WebKit draw
 // WebGL with Mesa itself. Every comparison's figures are written to
 // picture-differences.txt. 0.2 % beyond 2 levels still catches a lost strip,
 // a normal gone wrong, a quad split along the other diagonal or a light that
 // turns with the model.
-const webTolerance = { share: 0.002, channel: 2 };
 
 let server;
 let browser;
@@ -263,37 +264,11 @@ async function canvasPicture(page) {
 }
 
 function compare(observed, expected, name, tolerance = webTolerance) {
-  assert.equal(`${observed.width}x${observed.height}`, `${expected.width}x${expected.height}`, name);
-  let differing = 0;
-  let beyond2 = 0;
-  let beyond8 = 0;
-  let largest = 0;
-  const difference = Buffer.alloc(observed.rgb.length);
-  for (let i = 0; i < observed.width * observed.height; i++) {
-    let worst = 0;
-    for (let c = 0; c < 3; c++) worst = Math.max(worst, Math.abs(observed.rgb[3 * i + c] - expected.rgb[3 * i + c]));
-    largest = Math.max(largest, worst);
-    beyond2 += worst > 2;
-    beyond8 += worst > 8;
-    if (worst > tolerance.channel) {
-      differing++;
-      difference.fill(255, 3 * i, 3 * i + 3);
-    }
-  }
-  const share = differing / (observed.width * observed.height);
-  const pixels = observed.width * observed.height;
   name = `${engine}-${name}`;
-  measured.push(`${name}: ${(100 * beyond2 / pixels).toFixed(3)} % beyond 2 levels, ` +
-    `${(100 * beyond8 / pixels).toFixed(3)} % beyond 8, largest ${largest}`);
-  if (share > tolerance.share) {
-    fs.writeFileSync(path.join(outputDir, `${name}-observed.png`), encodePng(observed));
-    fs.writeFileSync(path.join(outputDir, `${name}-expected.png`), encodePng(expected));
-    fs.writeFileSync(path.join(outputDir, `${name}-difference.png`),
-      encodePng({ ...observed, rgb: difference }));
-  }
-  assert.ok(share <= tolerance.share, `${name}: ${(100 * share).toFixed(3)} % of the pixels differ by more ` +
-    `than ${tolerance.channel} (at most ${100 * tolerance.share} % may; the largest difference is ${largest}); ` +
-    `pictures in ${outputDir}`);
+  const { share, largest, beyond2, beyond8 } =
+    comparePictures(observed, expected, name, outputDir, tolerance);
+  measured.push(`${name}: ${(100 * beyond2).toFixed(3)} % beyond 2 levels, ` +
+    `${(100 * beyond8).toFixed(3)} % beyond 8, largest ${largest}`);
   return { share, largest };
 }
 
