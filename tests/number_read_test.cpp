@@ -1,6 +1,7 @@
-// The dialogue's number read against glibc's own fscanf, whose rules it keeps
-// in every build: for each input the same result, the same value and the same
-// text left for the next read.
+// The program's own copy of glibc's number read, which the Windows and web
+// builds' dialogue uses, against glibc's fscanf, which the Linux program's
+// uses: for each input the same result, the same value and the same text left
+// for the next read.
 
 #include "number_read/number_read.h"
 
@@ -42,11 +43,11 @@ void expectSameRead(const std::string& input) {
     const Read glibcFloat =
         readFrom<float>(input, [](FILE* in, float* v) { return fscanf(in, "%f", v); });
     const Read ourFloat =
-        readFrom<float>(input, [](FILE* in, float* v) { return readNumber(in, v); });
+        readFrom<float>(input, [](FILE* in, float* v) { return readNumberLikeGlibc(in, v); });
     const Read glibcDouble =
         readFrom<double>(input, [](FILE* in, double* v) { return fscanf(in, "%lf", v); });
     const Read ourDouble =
-        readFrom<double>(input, [](FILE* in, double* v) { return readNumber(in, v); });
+        readFrom<double>(input, [](FILE* in, double* v) { return readNumberLikeGlibc(in, v); });
     for (const auto& [ours, glibc] :
          {std::pair{ourFloat, glibcFloat}, std::pair{ourDouble, glibcDouble}}) {
         EXPECT_EQ(ours.result, glibc.result);

@@ -115,10 +115,30 @@ int readLikeGlibc(FILE* in, Value* value, Convert convert) {
 
 } // namespace
 
-int readNumber(FILE* in, float* value) {
+int readNumberLikeGlibc(FILE* in, float* value) {
     return readLikeGlibc(in, value, [](const char* s, char** end) { return std::strtof(s, end); });
 }
 
-int readNumber(FILE* in, double* value) {
+int readNumberLikeGlibc(FILE* in, double* value) {
     return readLikeGlibc(in, value, [](const char* s, char** end) { return std::strtod(s, end); });
 }
+
+// The one place where the builds differ in reading: the Linux program keeps
+// the C library's own formatted read, which the other builds copy.
+#if defined(__GLIBC__)
+int readNumber(FILE* in, float* value) {
+    return fscanf(in, "%f", value);
+}
+
+int readNumber(FILE* in, double* value) {
+    return fscanf(in, "%lf", value);
+}
+#else
+int readNumber(FILE* in, float* value) {
+    return readNumberLikeGlibc(in, value);
+}
+
+int readNumber(FILE* in, double* value) {
+    return readNumberLikeGlibc(in, value);
+}
+#endif
