@@ -27,7 +27,8 @@
 
 namespace {
 
-constexpr int waitLimitMs = 15000; // bounds every single wait
+constexpr int waitLimitMs = 15000;   // bounds every single wait
+constexpr int startLimitMs = 120000; // but openbox's first start on a new machine
 
 // The program's windows that are viewable, at any depth (a window manager
 // puts it in a frame), by its title or by the process id that freeglut sets
@@ -43,14 +44,22 @@ std::vector<Window> viewableWindows(Display* display, pid_t pid) {
 // The window manager's answer to a request sent now: once it has set the
 // frame extents of a window of ours, it has handled every event before it (a
 // window's map request among them). False when it does not answer in time.
+// A window manager that is still starting has not yet asked for the root
+// window's requests, and such a request goes to nobody: it is sent again
+// every 200 ms until answered.
 bool windowManagerCaughtUp(Display* display, int timeoutMs) {
     const Window root = DefaultRootWindow(display);
     const Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
-    sendClientMessage(display, root, windowManagerEvents, probe, "_NET_REQUEST_FRAME_EXTENTS", 0,
-                      0);
-    const bool answered =
-        waitUntil([&] { return windowProperty(display, probe, "_NET_FRAME_EXTENTS").size() == 4; },
-                  timeoutMs, 10);
+    int polls = 0;
+    const bool answered = waitUntil(
+        [&] {
+            if (polls++ % 20 == 0) {
+                sendClientMessage(display, root, windowManagerEvents, probe,
+                                  "_NET_REQUEST_FRAME_EXTENTS", 0, 0);
+            }
+            return windowProperty(display, probe, "_NET_FRAME_EXTENTS").size() == 4;
+        },
+        timeoutMs, 10);
     XDestroyWindow(display, probe);
     XSync(display, False);
     return answered;
@@ -211,6 +220,11 @@ class Desktop : public ProgramWindowTest {
                 },
                 waitLimitMs);
         }
+        // Its check window comes early in its start; it handles requests only
+        // once it has started. The first start on a new machine can take far
+        // longer than any later wait (fontconfig builds its caches then), so
+        // the tests begin once it has answered one request.
+        running = running && windowManagerCaughtUp(display, startLimitMs);
         XCloseDisplay(display);
         if (!running) {
             stopWindowManager();
