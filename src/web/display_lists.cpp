@@ -86,49 +86,38 @@ void fail(Recording& r, std::size_t bytes) {
     r.failed = true;
 }
 
-// Room for at least floats more floats; grows by half so that a long strip
-// costs few copies.
-bool reserveFloats(Recording& r, std::size_t floats) {
+// Room in items, of which used are taken, for more; grows by half so that a
+// long strip costs few copies. A refusal fails the whole recording.
+template <typename Item>
+bool reserve(Recording& r, Item*& items, std::size_t& capacity, std::size_t used,
+             std::size_t more) {
     if (r.failed) {
         return false;
     }
-    if (r.used + floats <= r.capacity) {
+    if (used + more <= capacity) {
         return true;
     }
-    std::size_t capacity = r.capacity < 4096 ? 4096 : r.capacity + r.capacity / 2;
-    if (capacity < r.used + floats) {
-        capacity = r.used + floats;
+    std::size_t larger = capacity < 4096 ? 4096 : capacity + capacity / 2;
+    if (larger < used + more) {
+        larger = used + more;
     }
-    void* grown = realloc(r.vertices, capacity * sizeof(GLfloat));
+    void* grown = realloc(items, larger * sizeof(Item));
     if (grown == nullptr) {
-        fail(r, capacity * sizeof(GLfloat));
+        fail(r, larger * sizeof(Item));
         return false;
     }
-    r.vertices = static_cast<GLfloat*>(grown);
-    r.capacity = capacity;
+    items = static_cast<Item*>(grown);
+    capacity = larger;
     return true;
+}
+
+bool reserveFloats(Recording& r, std::size_t floats) {
+    return reserve(r, r.vertices, r.capacity, r.used, floats);
 }
 
 // Room for indices more indices, grown as the vertices are.
 bool reserveIndices(Recording& r, std::size_t indices) {
-    if (r.failed) {
-        return false;
-    }
-    if (r.indexCount + indices <= r.indexCapacity) {
-        return true;
-    }
-    std::size_t capacity = r.indexCapacity < 4096 ? 4096 : r.indexCapacity + r.indexCapacity / 2;
-    if (capacity < r.indexCount + indices) {
-        capacity = r.indexCount + indices;
-    }
-    void* grown = realloc(r.indices, capacity * sizeof(GLushort));
-    if (grown == nullptr) {
-        fail(r, capacity * sizeof(GLushort));
-        return false;
-    }
-    r.indices = static_cast<GLushort*>(grown);
-    r.indexCapacity = capacity;
-    return true;
+    return reserve(r, r.indices, r.indexCapacity, r.indexCount, indices);
 }
 
 bool addDrawEntry(Recording& r, const Draw& draw) {
