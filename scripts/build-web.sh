@@ -24,7 +24,7 @@ node -e "require('acorn')" 2>/dev/null || {
 tree=$PWD/build-emscripten
 out=$PWD/build-web
 emcmake cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$tree" -j "$(nproc)" --target navojna-gred
+cmake --build "$tree" -j "$(nproc)" --target navojna-gred number-table-check
 
 version=$(project_version "$tree")
 rm -rf "$out"

@@ -93,7 +93,7 @@ fi
 
 cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$freeglut/install"
-cmake --build "$out" -j "$(nproc)" --target navojna-gred
+cmake --build "$out" -j "$(nproc)" --target navojna-gred number-table-check
 zip=$out/navojna-gred-$(project_version "$out")-win64.zip
 rm -f "$zip"
 (cd "$out" && cpack -G ZIP --config CPackConfig.cmake >/dev/null)

@@ -1,24 +1,45 @@
 // The program's own copy of glibc's number read, which the Windows and web
 // builds' dialogue uses, against glibc's fscanf, which the Linux program's
-// uses: for each input the same result, the same value and the same text left
-// for the next read.
+// uses: for each input the same result, the same value bit for bit and the
+// same text left for the next read. And its conversion against glibc's
+// strtof and strtod. (The other builds are held against a table recorded
+// from glibc: tests/number_table.)
 
+#include "number_read/exact_conversion.h"
 #include "number_read/number_read.h"
+#include "number_table/number_inputs.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 
 namespace {
 
 struct Read {
     int result;
-    double value;
+    std::uint64_t bits; // of the value, when the result is 1
     std::string rest;
 };
+
+template <typename Value>
+std::uint64_t bitsOf(Value value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof value);
+    return bits;
+}
+
+// A NaN's payload differs between reads; its sign does not.
+template <typename Value>
+std::uint64_t comparable(std::uint64_t bits) {
+    Value value;
+    std::memcpy(&value, &bits, sizeof value);
+    return std::isnan(value) ? bitsOf(std::copysign(std::numeric_limits<Value>::quiet_NaN(), value))
+                             : bits;
+}
 
 template <typename Value, typename ReadOne>
 Read readFrom(const std::string& input, ReadOne readOne) {
@@ -30,16 +51,21 @@ Read readFrom(const std::string& input, ReadOne readOne) {
     Value value = -7;
     Read r;
     r.result = readOne(in, &value);
-    r.value = r.result == 1 ? static_cast<double>(value) : -7.0;
-    char rest[256];
-    const std::size_t n = fread(rest, 1, sizeof rest, in);
-    r.rest.assign(rest, n);
+    r.bits = r.result == 1 ? comparable<Value>(bitsOf(value)) : 0;
+    std::string rest(input.size(), '\0');
+    rest.resize(fread(&rest[0], 1, rest.size(), in));
+    r.rest = rest;
     fclose(in);
     return r;
 }
 
+std::string shown(const std::string& input) {
+    return input.size() <= 100 ? input
+                               : input.substr(0, 80) + "…(" + std::to_string(input.size()) + ")";
+}
+
 void expectSameRead(const std::string& input) {
-    SCOPED_TRACE("input: \"" + input + "\"");
+    SCOPED_TRACE("input: \"" + shown(input) + "\"");
     const Read glibcFloat =
         readFrom<float>(input, [](FILE* in, float* v) { return fscanf(in, "%f", v); });
     const Read ourFloat =
@@ -51,49 +77,79 @@ void expectSameRead(const std::string& input) {
     for (const auto& [ours, glibc] :
          {std::pair{ourFloat, glibcFloat}, std::pair{ourDouble, glibcDouble}}) {
         EXPECT_EQ(ours.result, glibc.result);
-        if (std::isnan(glibc.value)) {
-            EXPECT_TRUE(std::isnan(ours.value)) << ours.value;
-        } else {
-            EXPECT_EQ(ours.value, glibc.value); // the same rounding: exact
-        }
+        EXPECT_EQ(ours.bits, glibc.bits) << std::hex << "bits";
         EXPECT_EQ(ours.rest, glibc.rest);
     }
 }
 
+template <typename Value, typename Convert>
+void expectSameConversion(const std::string& text, Convert glibcConvert) {
+    char* end = nullptr;
+    const Value glibc = glibcConvert(text.c_str(), &end);
+    Value ours = -7;
+    const bool converted = convertNumber(text, &ours);
+    EXPECT_EQ(converted, end != text.c_str());
+    if (converted) {
+        EXPECT_EQ(comparable<Value>(bitsOf(ours)), comparable<Value>(bitsOf(glibc)))
+            << std::hex << "bits; as numbers: ours " << ours << ", glibc " << glibc;
+    }
+}
+
+void expectSameConversions(const std::string& text) {
+    SCOPED_TRACE("text: \"" + shown(text) + "\"");
+    expectSameConversion<float>(text, [](const char* s, char** e) { return std::strtof(s, e); });
+    expectSameConversion<double>(text, [](const char* s, char** e) { return std::strtod(s, e); });
+}
+
 TEST(NumberRead, TakesWhatGlibcTakesAndLeavesWhatItLeaves) {
-    const char* const cases[] = {
-        // plain numbers and what ends them
-        "20", "  \n\t 12.5\n", "-3", "+.5e-2x", "1.e5", "3.5.2", "5,5", "1e5e", "007", "1e39",
-        "1e-400", "16777217", "20.3 12.5 4 3.5\n", "0.1\t0\t48",
-        // an exponent without its digits
-        "1e", "1e+", "1E-x", "2ee",
-        // hexadecimal
-        "0x1p3", "0X1P-2", "0x", "0x.", "0xg", "0x1p", "0x1.8p1z", "0xe5", "0x.8", "0xp3", "0x.p1",
-        "0x.p1 50", "0xe", "0x1e",
-        // words
-        "inf", "-inf", "INF", "infinity", "Infinity5", "infinit", "infx", "in", "nan", "-nan",
-        "NaN(0x1)", "nan(", "nan()", "nan(a b)", "nope", "no", "nab",
-        // no number at all
-        ",25", "+", "-", ".", "..5", "-.x", "+e", "e5", "abc", "", "   ", "\n\n", "Š", "\xC5\xA0",
-        "- 5", "+-5", ".e1", ".e1 50", "+.", "-.e5", "nan(1)"};
-    for (const char* input : cases) {
+    for (const std::string& input : fixedNumberInputs()) {
         expectSameRead(input);
     }
 }
 
-// Seeded random text from the characters that matter to a number read.
 TEST(NumberRead, RandomTextReadsAsGlibcReadsIt) {
-    std::mt19937 random(1812);
-    const std::string alphabet = "0123456789.eEpPxX+-naNifItyY()_ ,\t\n";
-    std::uniform_int_distribution<std::size_t> letter(0, alphabet.size() - 1), length(0, 12);
-    for (int i = 0; i < 20000; ++i) {
-        std::string input;
-        for (std::size_t n = length(random); n > 0; --n) {
-            input += alphabet[letter(random)];
-        }
+    for (const std::string& input : randomNumberText(20000)) {
         expectSameRead(input);
         if (HasFailure()) {
             return; // one input is enough to see what differs
+        }
+    }
+}
+
+TEST(NumberRead, HardRoundingReadsAsGlibcReadsIt) {
+    for (const std::string& input : roundingNumberInputs(300)) {
+        expectSameRead(input);
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+TEST(NumberRead, ZeroKeepsItsSign) {
+    float f = 1;
+    double d = 1;
+    for (const char* text : {"-0", "-0x0p0", "-0.0e5", "-1e-400", "-0x1p-1100"}) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(convertNumber(text, &f));
+        ASSERT_TRUE(convertNumber(text, &d));
+        EXPECT_TRUE(f == 0 && std::signbit(f));
+        EXPECT_TRUE(d == 0 && std::signbit(d));
+    }
+    // Emscripten's strtof lost this sign.
+    ASSERT_TRUE(convertNumber("-0x1p-200", &f));
+    EXPECT_TRUE(f == 0 && std::signbit(f));
+}
+
+// The conversion alone: every prefix that strtod reads, white space before
+// it included, and texts that begin with no number.
+TEST(ExactConversion, GivesWhatGlibcsStrtofAndStrtodGive) {
+    for (const auto& inputs :
+         {fixedNumberInputs(), randomNumberText(20000), roundingNumberInputs(300)}) {
+        for (const std::string& text : inputs) {
+            expectSameConversions(text);
+            if (HasFailure()) {
+                return;
+            }
         }
     }
 }

@@ -1,7 +1,8 @@
 #include "number_read/number_read.h"
 
+#include "number_read/exact_conversion.h"
+
 #include <cctype>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -95,32 +96,27 @@ bool collect(FILE* in, std::string& text, bool& atEnd) {
     return text.size() != signs + (hex ? 2 : 0);
 }
 
-template <typename Value, typename Convert>
-int readLikeGlibc(FILE* in, Value* value, Convert convert) {
+template <typename Value>
+int readLikeGlibc(FILE* in, Value* value) {
     std::string text;
     bool atEnd = false;
     if (!collect(in, text, atEnd)) {
         return atEnd ? EOF : 0;
     }
     // The collected text may still be no number ("-." or "."); glibc then
-    // fails, having taken it all.
-    char* end = nullptr;
-    const Value converted = convert(text.c_str(), &end);
-    if (end == text.c_str()) {
-        return 0;
-    }
-    *value = converted;
-    return 1;
+    // fails, having taken it all. The value is glibc's, rounded here, since
+    // the other C libraries round some numbers otherwise.
+    return convertNumber(text, value) ? 1 : 0;
 }
 
 } // namespace
 
 int readNumberLikeGlibc(FILE* in, float* value) {
-    return readLikeGlibc(in, value, [](const char* s, char** end) { return std::strtof(s, end); });
+    return readLikeGlibc(in, value);
 }
 
 int readNumberLikeGlibc(FILE* in, double* value) {
-    return readLikeGlibc(in, value, [](const char* s, char** end) { return std::strtod(s, end); });
+    return readLikeGlibc(in, value);
 }
 
 // The one place where the builds differ in reading: the Linux program keeps

@@ -1,0 +1,174 @@
+// Holds this build's number read against the table recorded from glibc
+// (record_table.cpp, table_row.h), bit for bit: the result, the bytes taken
+// and the value, the sign of a zero included; of a NaN its sign and that it
+// is one. Built for every platform without GoogleTest, so that the Windows
+// build runs it under Wine and the web build under node.
+//
+//   number-table-check [TABLE]      (else the table comes on standard input)
+//
+// Prints each mismatch with what glibc gave and what this build gave; exits
+// with 1 on any, or when the table holds no rows.
+
+#include "number_read/number_read.h"
+#include "number_table/table_row.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <string>
+
+namespace {
+
+// Until the text read lands: the text alone in a file, read by the stream
+// read, and what the stream's position then says it took.
+template <typename Value>
+int readText(int (*read)(FILE*, Value*), const std::string& text, Value* value,
+             std::size_t* taken) {
+    FILE* file = std::tmpfile();
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
+        std::perror("number-table-check: tmpfile");
+        std::exit(1);
+    }
+    std::rewind(file);
+    const int result = read(file, value);
+    *taken = static_cast<std::size_t>(std::ftell(file));
+    std::fclose(file);
+    return result;
+}
+
+template <typename Value>
+TableRead observed(int (*read)(FILE*, Value*), const std::string& input) {
+    Value value = 0;
+    TableRead r;
+    r.taken = 0;
+    r.result = readText(read, input, &value, &r.taken);
+    r.bits = 0;
+    if (r.result == 1) {
+        std::memcpy(&r.bits, &value, sizeof value);
+    }
+    return r;
+}
+
+template <typename Value>
+bool sameValue(std::uint64_t expected, std::uint64_t observed) {
+    Value a, b;
+    std::memcpy(&a, &expected, sizeof a);
+    std::memcpy(&b, &observed, sizeof b);
+    if (a != a) { // NaN: its payload is not kept by every C library, its sign is
+        return b != b && (expected >> (sizeof(Value) * 8 - 1)) == (observed >> (sizeof(Value) * 8 - 1));
+    }
+    return expected == observed;
+}
+
+// The input as C source would write it, shortened when long.
+std::string shown(const std::string& input) {
+    std::string text = "\"";
+    char escape[24];
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (i == 60 && input.size() > 80) {
+            std::snprintf(escape, sizeof escape, "%llu",
+                          static_cast<unsigned long long>(input.size() - 70));
+            text += std::string("\"…(") + escape + " bytes)…\"";
+            i = input.size() - 10;
+        }
+        const unsigned char c = static_cast<unsigned char>(input[i]);
+        if (c == '"' || c == '\\') {
+            text += '\\';
+            text += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7f) {
+            text += static_cast<char>(c);
+        } else {
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            text += escape;
+        }
+    }
+    return text + "\"";
+}
+
+std::string described(const TableRead& read, int digits) {
+    char text[96];
+    std::snprintf(text, sizeof text, "result %d, took %llu, bits %0*llx", read.result,
+                  static_cast<unsigned long long>(read.taken), digits,
+                  static_cast<unsigned long long>(read.bits));
+    return text;
+}
+
+// Compares one read; prints and counts a mismatch.
+template <typename Value>
+void check(const char* what, const std::string& input, const TableRead& expected,
+           const TableRead& got, long& mismatches) {
+    if (got.result == expected.result && got.taken == expected.taken &&
+        sameValue<Value>(expected.bits, got.bits)) {
+        return;
+    }
+    if (++mismatches <= 200) {
+        const int digits = static_cast<int>(sizeof(Value) * 2);
+        std::printf("MISMATCH %s of %s\n  glibc:      %s\n  this build: %s\n", what,
+                    shown(input).c_str(), described(expected, digits).c_str(),
+                    described(got, digits).c_str());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::ifstream file;
+    if (argc == 2) {
+        file.open(argv[1], std::ios::binary);
+        if (!file) {
+            std::fprintf(stderr, "number-table-check: cannot open %s\n", argv[1]);
+            return 1;
+        }
+    } else if (argc > 2) {
+        std::fprintf(stderr, "usage: number-table-check [TABLE]\n");
+        return 2;
+    }
+    std::istream& table = argc == 2 ? file : std::cin;
+    // The reads to check: readNumber, and where it is glibc's own fscanf, the
+    // copy of its rules too.
+    struct Reader {
+        const char* name;
+        int (*asFloat)(FILE*, float*);
+        int (*asDouble)(FILE*, double*);
+    };
+    const Reader readers[] = {
+        {"readNumber", readNumber, readNumber},
+#if defined(__GLIBC__)
+        {"readNumberLikeGlibc", readNumberLikeGlibc, readNumberLikeGlibc},
+#endif
+    };
+    long rows = 0, mismatches = 0;
+    std::string line;
+    while (std::getline(table, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back(); // a table that passed through a text-mode copy
+        }
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        TableRow row;
+        if (!parseTableRow(line, row)) {
+            std::printf("number-table-check: line %ld is no row: %.80s\n", rows + 1, line.c_str());
+            return 1;
+        }
+        ++rows;
+        for (const Reader& reader : readers) {
+            const std::string name = reader.name;
+            check<float>((name + " %f").c_str(), row.input, row.asFloat,
+                         observed(reader.asFloat, row.input), mismatches);
+            check<double>((name + " %lf").c_str(), row.input, row.asDouble,
+                          observed(reader.asDouble, row.input), mismatches);
+        }
+    }
+    if (mismatches > 200) {
+        std::printf("(the first 200 mismatches shown)\n");
+    }
+    std::printf("number-table-check: %ld inputs, %ld mismatches\n", rows, mismatches);
+    if (rows == 0) {
+        std::printf("number-table-check: the table holds no rows\n");
+        return 1;
+    }
+    return mismatches == 0 ? 0 : 1;
+}
