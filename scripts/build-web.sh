@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 
-install_missing_packages emscripten cmake make
+install_missing_packages emscripten cmake make libfast-float-dev
 
 # emcc's JavaScript optimiser needs acorn, which Debian keeps in its own
 # folder; a node from elsewhere does not look there. Without it the build

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 
-install_missing_packages cmake make g++-mingw-w64-x86-64-posix dpkg-dev
+install_missing_packages cmake make g++-mingw-w64-x86-64-posix dpkg-dev libfast-float-dev
 
 out=$PWD/build-windows
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake

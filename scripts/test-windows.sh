@@ -65,7 +65,7 @@ checks_summary "Windows zip" || zip_checks=1
 linux_build=${LINUX_BUILD:-build}
 [ -f "$linux_build/CMakeCache.txt" ] ||
     cmake -S . -B "$linux_build" -DBUILD_TESTING=ON >/dev/null
-cmake --build "$linux_build" -j "$(nproc)" --target windows_test navojna-gred
+cmake --build "$linux_build" -j "$(nproc)" --target windows_test navojna-gred number-table-record
 
 use_virtual_display_unless_set
 export LIBGL_ALWAYS_SOFTWARE=1 # Mesa's software renderer, as for the Linux tests
@@ -124,6 +124,10 @@ runs_within 30 "wineserver" "$wineserver" -p
 runs_within 120 "a Windows program (cmd.exe)" "$wine" cmd.exe /c echo started
 grep -q started "$wine_log" || wine_failed "cmd.exe printed nothing"
 echo "Wine: $("$wine" --version)"
+
+# The Windows build's number read, bit for bit against glibc's.
+"$linux_build/tests/number_table/number-table-record" build-windows/number-table.txt
+timeout 1200 "$wine" build-windows/tests/number_table/number-table-check.exe <build-windows/number-table.txt
 
 NAVOJNA_EXE=$PWD/build-windows/navojna-gred.exe NAVOJNA_WINE=$wine \
     NAVOJNA_OBJDUMP=x86_64-w64-mingw32-objdump \

@@ -25,16 +25,14 @@ struct Read {
     std::string rest;
 };
 
-template <typename Value>
-std::uint64_t bitsOf(Value value) {
+template <typename Value> std::uint64_t bitsOf(Value value) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof value);
     return bits;
 }
 
 // A NaN's payload differs between reads; its sign does not.
-template <typename Value>
-std::uint64_t comparable(std::uint64_t bits) {
+template <typename Value> std::uint64_t comparable(std::uint64_t bits) {
     Value value;
     std::memcpy(&value, &bits, sizeof value);
     return std::isnan(value) ? bitsOf(std::copysign(std::numeric_limits<Value>::quiet_NaN(), value))

@@ -96,8 +96,7 @@ bool collect(FILE* in, std::string& text, bool& atEnd) {
     return text.size() != signs + (hex ? 2 : 0);
 }
 
-template <typename Value>
-int readLikeGlibc(FILE* in, Value* value) {
+template <typename Value> int readLikeGlibc(FILE* in, Value* value) {
     std::string text;
     bool atEnd = false;
     if (!collect(in, text, atEnd)) {

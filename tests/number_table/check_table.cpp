@@ -38,8 +38,7 @@ int readText(int (*read)(FILE*, Value*), const std::string& text, Value* value,
     return result;
 }
 
-template <typename Value>
-TableRead observed(int (*read)(FILE*, Value*), const std::string& input) {
+template <typename Value> TableRead observed(int (*read)(FILE*, Value*), const std::string& input) {
     Value value = 0;
     TableRead r;
     r.taken = 0;
@@ -51,13 +50,13 @@ TableRead observed(int (*read)(FILE*, Value*), const std::string& input) {
     return r;
 }
 
-template <typename Value>
-bool sameValue(std::uint64_t expected, std::uint64_t observed) {
+template <typename Value> bool sameValue(std::uint64_t expected, std::uint64_t observed) {
     Value a, b;
     std::memcpy(&a, &expected, sizeof a);
     std::memcpy(&b, &observed, sizeof b);
     if (a != a) { // NaN: its payload is not kept by every C library, its sign is
-        return b != b && (expected >> (sizeof(Value) * 8 - 1)) == (observed >> (sizeof(Value) * 8 - 1));
+        return b != b &&
+               (expected >> (sizeof(Value) * 8 - 1)) == (observed >> (sizeof(Value) * 8 - 1));
     }
     return expected == observed;
 }

@@ -73,8 +73,7 @@ void addAroundMidpoint(long double m, std::vector<std::string>& inputs) {
                                  withMore(hex, 'p', "0000000000000000000001"), "-" + hex});
 }
 
-template <typename Value>
-void addAroundValue(Value x, std::vector<std::string>& inputs) {
+template <typename Value> void addAroundValue(Value x, std::vector<std::string>& inputs) {
     addAroundMidpoint(midpointAbove(x), inputs);
     inputs.push_back(printed("%.9Lg", x));
     inputs.push_back(printed("%.17Lg", x));
@@ -83,8 +82,7 @@ void addAroundValue(Value x, std::vector<std::string>& inputs) {
 
 // Seeded random positive finite values of the format, weighted towards the
 // subnormals and the largest exponents, where rounding has its edges.
-template <typename Value, typename Bits, int precision>
-Value randomValue(std::mt19937_64& random) {
+template <typename Value, typename Bits, int precision> Value randomValue(std::mt19937_64& random) {
     const int exponentBits = static_cast<int>(sizeof(Bits) * 8) - precision;
     const Bits maxField = (Bits{1} << exponentBits) - 2;
     Bits bits = static_cast<Bits>(random()) & ((Bits{1} << (sizeof(Bits) * 8 - 1)) - 1);
@@ -152,23 +150,23 @@ std::vector<std::string> fixedNumberInputs() {
         "-0x1p-1075", "-0x1.00001p-1075", "-2.4703282292062327e-324", "-7e-46",
         // a float read through a double would round these twice, to the other neighbour
         "16777217.00000000000001", "1.000000059604644775390625000000000001",
-        "1.000000059604644775390625", "1.0000000596046447753906249999999999",
-        "0x1.000001p0", "0x1.0000010000000000001p0", "33554434.9999999999999999999",
+        "1.000000059604644775390625", "1.0000000596046447753906249999999999", "0x1.000001p0",
+        "0x1.0000010000000000001p0", "33554434.9999999999999999999",
         "9007199254740993.0000000000000000001", "9007199254740993",
         "1.00000000000000011102230246251565404236316680908203125",
         "1.000000000000000111022302462515654042363166809082031250000000000001",
         // the edges of the subnormals and of overflow
         "1e-45", "1.4e-45", "7.006e-46", "7.0064923216240854e-46", "2.1019476964872256e-45",
         "1.1754942e-38", "1.17549435e-38", "1.1754943508222875e-38", "3.4028235e38",
-        "3.4028235677973366e38", "3.40282356779733661637539395458142568448e38",
-        "3.4028236e38", "2.4703282292062327e-324", "2.4703282292062328e-324",
-        "4.9406564584124654e-324", "2.2250738585072011e-308", "2.2250738585072014e-308",
-        "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308",
-        "0x1p-149", "0x1.8p-149", "0x1p-150", "0x1.00000000000001p-150", "0x1.fffffep127",
-        "0x1.ffffffp127", "0x1.fffffefffffffffp127", "0x1.fffffcp-127", "0x0.fffffep-126",
-        "0x0.ffffffp-126", "0x1p-1074", "0x1.8p-1074", "0x0.8p-1074",
-        "0x0.80000000000000000001p-1074", "0x1.000000000000000000000000000000001p-1074",
-        "0x1.fffffffffffffp1023", "0x1.fffffffffffff7ffffffffp1023", "0x1.fffffffffffff8p1023",
+        "3.4028235677973366e38", "3.40282356779733661637539395458142568448e38", "3.4028236e38",
+        "2.4703282292062327e-324", "2.4703282292062328e-324", "4.9406564584124654e-324",
+        "2.2250738585072011e-308", "2.2250738585072014e-308", "1.7976931348623157e308",
+        "1.7976931348623158e308", "1.7976931348623159e308", "0x1p-149", "0x1.8p-149", "0x1p-150",
+        "0x1.00000000000001p-150", "0x1.fffffep127", "0x1.ffffffp127", "0x1.fffffefffffffffp127",
+        "0x1.fffffcp-127", "0x0.fffffep-126", "0x0.ffffffp-126", "0x1p-1074", "0x1.8p-1074",
+        "0x0.8p-1074", "0x0.80000000000000000001p-1074",
+        "0x1.000000000000000000000000000000001p-1074", "0x1.fffffffffffffp1023",
+        "0x1.fffffffffffff7ffffffffp1023", "0x1.fffffffffffff8p1023",
         "0x1.fffffffffffffffffffffffffffffp1023", "0x0.fffffffffffff8p-1022",
         // hexadecimal with many digits
         "0x.00000000000000000000000000000000001p0", "0x000000000000000000000000001p0",

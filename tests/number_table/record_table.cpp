@@ -19,8 +19,7 @@
 
 namespace {
 
-template <typename Value>
-TableRead glibcRead(const std::string& input, const char* format) {
+template <typename Value> TableRead glibcRead(const std::string& input, const char* format) {
     std::string copy = input;
     // fmemopen takes no empty buffer; /dev/null is the same empty text.
     FILE* in = copy.empty() ? std::fopen("/dev/null", "r") : fmemopen(&copy[0], copy.size(), "r");
@@ -54,7 +53,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<std::string> inputs = fixedNumberInputs();
-    for (const auto& more : {randomNumberText(randomCount), roundingNumberInputs(randomCount / 50)}) {
+    for (const auto& more :
+         {randomNumberText(randomCount), roundingNumberInputs(randomCount / 50)}) {
         inputs.insert(inputs.end(), more.begin(), more.end());
     }
     std::fprintf(table, "# glibc %s: fscanf \"%%f\" and \"%%lf\" of %zu inputs\n",
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    std::printf("%zu inputs recorded from glibc %s in %s\n", inputs.size(),
-                gnu_get_libc_version(), argv[1]);
+    std::printf("%zu inputs recorded from glibc %s in %s\n", inputs.size(), gnu_get_libc_version(),
+                argv[1]);
     return 0;
 }
