@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows program and its zip (scripts/build-windows.sh), checks
 # what the zip holds, and tests the program under Wine in an X server: its
-# import table, the dialogue, the window and its picture against the Linux
-# program's, a key, resizing and closing.
+# number read against a table recorded from glibc, its import table, the
+# dialogue, the window and its picture against the Linux program's, a key,
+# resizing and closing.
 #
 # Uses the Linux build in ${LINUX_BUILD:-build} for the test and the Linux
 # program, and DISPLAY when it is set (else it starts Xvfb). The Wine prefix
