@@ -1,7 +1,8 @@
 // The program's own copy of glibc's number read, which the Windows and web
-// builds' dialogue uses, against glibc's fscanf, which the Linux program's
-// uses: for each input the same result, the same value bit for bit and the
-// same text left for the next read. And its conversion against glibc's
+// builds' dialogue uses, and readNumber, glibc's fscanf on the text, which the
+// Linux program's uses, against glibc's fscanf on a stream: for each input the
+// same result, the same value bit for bit and the same text left for the next
+// read. And its conversion against glibc's
 // strtof and strtod. (The other builds are held against a table recorded
 // from glibc: tests/number_table.)
 
@@ -39,8 +40,8 @@ template <typename Value> std::uint64_t comparable(std::uint64_t bits) {
                              : bits;
 }
 
-template <typename Value, typename ReadOne>
-Read readFrom(const std::string& input, ReadOne readOne) {
+// glibc's own fscanf on a stream of the input alone, and what it left there.
+template <typename Value> Read glibcRead(const std::string& input, const char* format) {
     std::string copy = input;
     FILE* in = fmemopen(copy.empty() ? nullptr : &copy[0], copy.size(), "r");
     if (in == nullptr) {
@@ -48,7 +49,7 @@ Read readFrom(const std::string& input, ReadOne readOne) {
     }
     Value value = -7;
     Read r;
-    r.result = readOne(in, &value);
+    r.result = fscanf(in, format, &value);
     r.bits = r.result == 1 ? comparable<Value>(bitsOf(value)) : 0;
     std::string rest(input.size(), '\0');
     rest.resize(fread(&rest[0], 1, rest.size(), in));
@@ -57,27 +58,39 @@ Read readFrom(const std::string& input, ReadOne readOne) {
     return r;
 }
 
+// One of the program's reads of the text.
+template <typename Value>
+Read programRead(const std::string& input,
+                 int (*read)(const char*, std::size_t, Value*, std::size_t*)) {
+    Value value = -7;
+    std::size_t taken = 0;
+    Read r;
+    r.result = read(input.data(), input.size(), &value, &taken);
+    r.bits = r.result == 1 ? comparable<Value>(bitsOf(value)) : 0;
+    r.rest = input.substr(taken);
+    return r;
+}
+
 std::string shown(const std::string& input) {
     return input.size() <= 100 ? input
                                : input.substr(0, 80) + "…(" + std::to_string(input.size()) + ")";
 }
 
-void expectSameRead(const std::string& input) {
-    SCOPED_TRACE("input: \"" + shown(input) + "\"");
-    const Read glibcFloat =
-        readFrom<float>(input, [](FILE* in, float* v) { return fscanf(in, "%f", v); });
-    const Read ourFloat =
-        readFrom<float>(input, [](FILE* in, float* v) { return readNumberLikeGlibc(in, v); });
-    const Read glibcDouble =
-        readFrom<double>(input, [](FILE* in, double* v) { return fscanf(in, "%lf", v); });
-    const Read ourDouble =
-        readFrom<double>(input, [](FILE* in, double* v) { return readNumberLikeGlibc(in, v); });
-    for (const auto& [ours, glibc] :
-         {std::pair{ourFloat, glibcFloat}, std::pair{ourDouble, glibcDouble}}) {
+template <typename Value> void expectReadsAsGlibc(const std::string& input, const char* format) {
+    const Read glibc = glibcRead<Value>(input, format);
+    for (const Read& ours :
+         {programRead<Value>(input, readNumber), programRead<Value>(input, readNumberLikeGlibc)}) {
         EXPECT_EQ(ours.result, glibc.result);
         EXPECT_EQ(ours.bits, glibc.bits) << std::hex << "bits";
         EXPECT_EQ(ours.rest, glibc.rest);
     }
+}
+
+// readNumber (glibc's fscanf on the text) and the copy of its rules both.
+void expectSameRead(const std::string& input) {
+    SCOPED_TRACE("input: \"" + shown(input) + "\"");
+    expectReadsAsGlibc<float>(input, "%f");
+    expectReadsAsGlibc<double>(input, "%lf");
 }
 
 template <typename Value, typename Convert>

@@ -21,28 +21,13 @@
 
 namespace {
 
-// Until the text read lands: the text alone in a file, read by the stream
-// read, and what the stream's position then says it took.
 template <typename Value>
-int readText(int (*read)(FILE*, Value*), const std::string& text, Value* value,
-             std::size_t* taken) {
-    FILE* file = std::tmpfile();
-    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
-        std::perror("number-table-check: tmpfile");
-        std::exit(1);
-    }
-    std::rewind(file);
-    const int result = read(file, value);
-    *taken = static_cast<std::size_t>(std::ftell(file));
-    std::fclose(file);
-    return result;
-}
-
-template <typename Value> TableRead observed(int (*read)(FILE*, Value*), const std::string& input) {
+TableRead observed(int (*read)(const char*, std::size_t, Value*, std::size_t*),
+                   const std::string& input) {
     Value value = 0;
     TableRead r;
     r.taken = 0;
-    r.result = readText(read, input, &value, &r.taken);
+    r.result = read(input.data(), input.size(), &value, &r.taken);
     r.bits = 0;
     if (r.result == 1) {
         std::memcpy(&r.bits, &value, sizeof value);
@@ -129,8 +114,8 @@ int main(int argc, char** argv) {
     // copy of its rules too.
     struct Reader {
         const char* name;
-        int (*asFloat)(FILE*, float*);
-        int (*asDouble)(FILE*, double*);
+        int (*asFloat)(const char*, std::size_t, float*, std::size_t*);
+        int (*asDouble)(const char*, std::size_t, double*, std::size_t*);
     };
     const Reader readers[] = {
         {"readNumber", readNumber, readNumber},
