@@ -5,8 +5,8 @@
 //
 //   number-table-record TABLE [RANDOM-COUNT]
 //
-// RANDOM-COUNT (default 200000) sets how many seeded random strings, and a
-// fiftieth of it how many random values of each rounding kind.
+// RANDOM-COUNT (default 1000000) sets how many seeded random strings, and a
+// hundredth of it how many random values of each rounding kind.
 
 #include "number_table/number_inputs.h"
 #include "number_table/table_row.h"
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: number-table-record TABLE [RANDOM-COUNT]\n");
         return 2;
     }
-    const std::size_t randomCount = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : 200000;
+    const std::size_t randomCount = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : 1000000;
     FILE* table = std::fopen(argv[1], "w");
     if (table == nullptr) {
         std::perror(argv[1]);
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> inputs = fixedNumberInputs();
     for (const auto& more :
-         {randomNumberText(randomCount), roundingNumberInputs(randomCount / 50)}) {
+         {randomNumberText(randomCount), roundingNumberInputs(randomCount / 100)}) {
         inputs.insert(inputs.end(), more.begin(), more.end());
     }
     std::fprintf(table, "# glibc %s: fscanf \"%%f\" and \"%%lf\" of %zu inputs\n",
