@@ -7,7 +7,7 @@
 //   number-table-check [TABLE]      (else the table comes on standard input)
 //
 // Prints each mismatch with what glibc gave and what this build gave; exits
-// with 1 on any, or when the table holds no rows.
+// with 1 on any, or when the table holds no rows or fewer than its note says.
 
 #include "number_read/number_read.h"
 #include "number_table/table_row.h"
@@ -123,18 +123,20 @@ int main(int argc, char** argv) {
         {"readNumberLikeGlibc", readNumberLikeGlibc, readNumberLikeGlibc},
 #endif
     };
-    long rows = 0, mismatches = 0;
+    long lines = 0, rows = 0, expectedRows = -1, mismatches = 0;
     std::string line;
     while (std::getline(table, line)) {
+        ++lines;
         if (!line.empty() && line.back() == '\r') {
             line.pop_back(); // a table that passed through a text-mode copy
         }
         if (line.empty() || line[0] == '#') {
+            std::sscanf(line.c_str(), "# rows: %ld", &expectedRows);
             continue;
         }
         TableRow row;
         if (!parseTableRow(line, row)) {
-            std::printf("number-table-check: line %ld is no row: %.80s\n", rows + 1, line.c_str());
+            std::printf("number-table-check: line %ld is no row: %.80s\n", lines, line.c_str());
             return 1;
         }
         ++rows;
@@ -150,8 +152,9 @@ int main(int argc, char** argv) {
         std::printf("(the first 200 mismatches shown)\n");
     }
     std::printf("number-table-check: %ld inputs, %ld mismatches\n", rows, mismatches);
-    if (rows == 0) {
-        std::printf("number-table-check: the table holds no rows\n");
+    if (rows == 0 || rows != expectedRows) {
+        std::printf("number-table-check: the table holds %ld rows, its note \"# rows:\" %ld\n",
+                    rows, expectedRows);
         return 1;
     }
     return mismatches == 0 ? 0 : 1;

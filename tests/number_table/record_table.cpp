@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(table, "# glibc %s: fscanf \"%%f\" and \"%%lf\" of %zu inputs\n",
                  gnu_get_libc_version(), inputs.size());
+    std::fprintf(table, "# rows: %zu\n", inputs.size());
     for (const std::string& input : inputs) {
         const TableRow row{input, glibcRead<float>(input, "%f"), glibcRead<double>(input, "%lf")};
         std::fprintf(table, "%s\n", tableRowLine(row).c_str());

@@ -8,7 +8,8 @@
 //
 // first for the float, then for the double: the result (1, 0, or -1 for
 // EOF), the bytes the read took, and the value's bits in hex (0 unless the
-// result is 1). Lines that begin with '#' are notes. Plain standard C++, so
+// result is 1). Lines that begin with '#' are notes; "# rows: N" says how
+// many rows follow, so that a table cut short fails. Plain standard C++, so
 // that the checker builds for every platform.
 
 #include <cstdint>
