@@ -2,12 +2,13 @@
 // weston on its headless backend (no screen, no GPU) with XWayland, the
 // compositor's X server, which the program reaches as any X client does. The
 // program must start there, draw what it draws on the test run's Xvfb, take
-// the keyboard and end with status 0 once closed.
+// a key and end with status 0 once closed.
 //
 // weston runs in a process group of its own, with XWayland and weston's own
 // clients, in an XDG_RUNTIME_DIR of this test program only; the whole group
-// goes when the tests are done, and weston goes with this process when it is
-// killed (a test's timeout).
+// goes when the tests are done. When this process is killed (a test's
+// timeout), weston is told to end, and XWayland and the clients end with
+// their connection to it.
 
 #include "support/picture_checks.h"
 #include "support/program_window.h"
@@ -153,6 +154,38 @@ testing::AssertionResult wholeOnScreen(Display* display, Window window) {
     return testing::AssertionSuccess();
 }
 
+// The name that the window manager gives itself on its check window, which
+// _NET_SUPPORTING_WM_CHECK on the root names; empty while none runs.
+std::string windowManagerName(Display* display) {
+    const std::vector<unsigned long> check =
+        windowProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
+    std::string name;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (!check.empty() &&
+        XGetWindowProperty(display, check[0], XInternAtom(display, "_NET_WM_NAME", False), 0, 64,
+                           False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        name.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return name;
+}
+
+// The window's parent: the window manager's frame, or the root window while
+// the window is not (yet) managed.
+Window parentOf(Display* display, Window window) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0 && children) {
+        XFree(children);
+    }
+    return parent;
+}
+
 // Presses and releases one key in the window by sending it the two events,
 // as xdotool's key --window does: the X server's own keyboard cannot reach
 // it here (see the test).
@@ -225,8 +258,17 @@ class WaylandSession : public ProgramWindowTest {
         if (display == nullptr) {
             ADD_FAILURE() << "XWayland at " << sessionDisplay << " does not answer; weston's log:\n"
                           << fileContents(compositorLog);
+            return false;
         }
-        return display != nullptr;
+        // XWayland starts with the first client, then weston's window
+        // manager; the program comes once it runs, as in a session.
+        if (!waitUntil([&] { return windowManagerName(display) == "Weston WM"; }, startLimitMs)) {
+            ADD_FAILURE() << "weston's window manager does not run on " << sessionDisplay
+                          << "; weston's log:\n"
+                          << fileContents(compositorLog);
+            return false;
+        }
+        return true;
     }
 
     // The environment that enterSession changes, as it was before.
@@ -243,7 +285,9 @@ class WaylandSession : public ProgramWindowTest {
 // picture at the start and after C, which turns the shaft. The headless
 // backend has no keyboard, so the compositor activates no window, and its
 // window manager takes the X focus back from any window that the test
-// focuses: the key is sent to the window itself.
+// focuses: the key is sent to the window itself. weston's window manager
+// offers no _NET_CLOSE_WINDOW: the close is the WM_DELETE_WINDOW message that
+// its frame's close button sends.
 TEST_F(WaylandSession, TheProgramDrawsAsOnXvfbTakesAKeyAndEndsWithStatus0WhenClosed) {
     const std::string answers = "20\n50\n5\n5\n";
     ASSERT_TRUE(startAnswered(answers)) << "on Xvfb";
@@ -255,7 +299,17 @@ TEST_F(WaylandSession, TheProgramDrawsAsOnXvfbTakesAKeyAndEndsWithStatus0WhenClo
     ASSERT_EQ(closeAndWait(), 0) << "on Xvfb";
 
     ASSERT_TRUE(enterSession());
-    ASSERT_TRUE(startAnswered(answers)) << "in the Wayland session";
+    ASSERT_TRUE(start());
+    writeInput(program, answers);
+    ASSERT_TRUE(waitForProgramWindow()) << "in the Wayland session";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const Window parent = parentOf(display, window);
+            return parent != 0 && parent != DefaultRootWindow(display);
+        },
+        waitMs))
+        << "weston's window manager did not put the window into a frame";
+    ASSERT_TRUE(waitUntilDrawn()) << "in the Wayland session";
     EXPECT_TRUE(wholeOnScreen(display, window));
     EXPECT_TRUE(matchesPicture(first, xvfbStart, "wayland-start", sameRenderer));
 
