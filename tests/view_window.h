@@ -1,12 +1,12 @@
 #pragma once
 
+// The view tests' one window (view_window.cpp, which holds their main): made
+// the way the program makes it, with a display callback that counts redraws.
+
 #include "record/shaft_dimensions.h"
-#include "support/projection.h"
-#include "tools/picture.h"
+#include "support/gl_window.h"
 
 #include <GL/gl.h>
-
-#include <string>
 
 // The record the view fits (initScene was handed it), and the stand-in for the
 // program's list-filling step, which emits its strips and notes the list mode.
@@ -17,12 +17,6 @@ extern GLint listModeDuringFill;
 extern int redrawCount;
 
 // Runs GLUT's event processing a few times; returns how many redraws it made.
+// The window is single-buffered, as the program's: its pictures are read from
+// GL_FRONT.
 int pumpEvents();
-// The window's front buffer, at the size of the current viewport.
-Picture readPicture();
-Mat4 currentMatrix(GLenum which);
-// GL's error state is GL_NO_ERROR; otherwise every pending error is named,
-// with after telling what ran before.
-void expectNoGlError(const std::string& after);
-// Element by element, each failure named with what and the element's index.
-void expectMatrixNear(const Mat4& got, const Mat4& want, double tolerance, const std::string& what);

@@ -1,10 +1,10 @@
 #include "app/build_shaft.h"
-#include "app/dialogue/dialogue.h"
 #include "app/glut_display.h"
 #include "app/gone_window_manager.h"
-#include "app/options.h"
 #include "app/window_destroyed.h"
-#include "view/keys.h"
+#include "dialogue/dialogue.h"
+#include "options/options.h"
+#include "view/key_handler.h"
 #include "view/scene.h"
 
 #include <GL/glut.h>

@@ -1,7 +1,7 @@
-#include "app/options.h"
+#include "options/options.h"
 
-#include "app/dialogue/dialogue.h"
 #include "app/version.h"
+#include "dialogue/dialogue.h"
 
 #include <cstring>
 #include <deque>

@@ -5,6 +5,7 @@
 #include "mesh/shaft_strips.h"
 #include "support/dimensions.h"
 #include "support/gl_recorder.h"
+#include "support/gl_window.h"
 #include "support/picture_checks.h"
 #include "view/camera.h"
 #include "view/scene.h"
@@ -20,11 +21,10 @@
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace {
 
-constexpr int side = 500;
+constexpr int side = glWindowSide;
 
 // Measured here (Mesa llvmpipe 22.3.6): every mode matches Mesa to the level,
 // and the shafts but for at most 2 pixels a level apart. With a quad strip's
@@ -57,14 +57,7 @@ void setUpScene(
 Picture drawn(const std::function<void()>& draw) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     draw();
-    glFinish();
-    Picture p;
-    p.width = p.height = side;
-    p.rgb.resize(static_cast<std::size_t>(side) * side * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, side, side, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
-    return p;
+    return readGlPicture(GL_BACK);
 }
 
 int backgroundPixels(const Picture& p) {
@@ -109,7 +102,7 @@ TEST(DisplayLists, TheShaftThroughTheLayerLooksAsThroughMesasList) {
         bufferedNewList(layerList, GL_COMPILE);
         replayRecordedCalls(layer);
         bufferedEndList();
-        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        expectNoGlError("the layer's list");
 
         const Picture mesa = drawn([&] { glCallList(shaftList); });
         const Picture layer = drawn([&] { bufferedCallList(layerList); });
@@ -280,23 +273,22 @@ TEST(DisplayLists, CompileAndExecuteDrawsAtTheEndOfTheList) {
         matchesPicture(drawn([&] { bufferedCallList(list); }), mesa, "called", sameThroughLayer));
 }
 
-std::vector<double> matrixAfter(GLenum mode, const std::function<void()>& multiply) {
+Mat4 matrixAfter(GLenum mode, const std::function<void()>& multiply) {
     glMatrixMode(mode);
     glLoadIdentity();
     glRotatef(30.0f, 1.0f, 2.0f, 3.0f); // something to multiply, not to replace
     glScalef(2.0f, 0.5f, 1.5f);
     multiply();
-    GLdouble m[16];
-    glGetDoublev(mode == GL_PROJECTION ? GL_PROJECTION_MATRIX : GL_MODELVIEW_MATRIX, m);
+    const Mat4 m =
+        currentMatrix(mode == GL_PROJECTION ? GL_PROJECTION_MATRIX : GL_MODELVIEW_MATRIX);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
-    return std::vector<double>(m, m + 16);
+    return m;
 }
 
-void expectSameMatrix(const std::vector<double>& got, const std::vector<double>& want) {
-    for (int i = 0; i < 16; ++i) {
-        EXPECT_NEAR(got[i], want[i], 1e-5 * (1.0 + std::fabs(want[i]))) << "element " << i;
-    }
+// GLU works in double precision, the layer in single.
+void expectSameMatrix(const Mat4& got, const Mat4& want, const std::string& what) {
+    expectMatrixNear(got, want, 1e-5, what, 1e-5);
 }
 
 struct LookAtCase {
@@ -310,7 +302,7 @@ TEST(GluView, LookAtMultipliesAsMesasGluDoes) {
         {{0, 0, 10}, {0, 0, 0}, {0, 2, 0}}, // up not of unit length
     };
     for (const LookAtCase& c : cases) {
-        SCOPED_TRACE(c.eye[0]);
+        const std::string what = "eye " + std::to_string(c.eye[0]);
         const auto want = matrixAfter(GL_MODELVIEW, [&] {
             gluLookAt(c.eye[0], c.eye[1], c.eye[2], c.center[0], c.center[1], c.center[2], c.up[0],
                       c.up[1], c.up[2]);
@@ -319,7 +311,7 @@ TEST(GluView, LookAtMultipliesAsMesasGluDoes) {
             multiplyLookAt(c.eye[0], c.eye[1], c.eye[2], c.center[0], c.center[1], c.center[2],
                            c.up[0], c.up[1], c.up[2]);
         });
-        expectSameMatrix(got, want);
+        expectSameMatrix(got, want, what);
     }
 }
 
@@ -336,12 +328,12 @@ TEST(GluView, PerspectiveMultipliesAsMesasGluDoes) {
         {30, 0, 1, 100},                          // no aspect: GLU changes nothing
     };
     for (const PerspectiveCase& c : cases) {
-        SCOPED_TRACE(c.aspect);
+        const std::string what = "aspect " + std::to_string(c.aspect);
         const auto want =
             matrixAfter(GL_PROJECTION, [&] { gluPerspective(c.fovy, c.aspect, c.zNear, c.zFar); });
         const auto got = matrixAfter(
             GL_PROJECTION, [&] { multiplyPerspective(c.fovy, c.aspect, c.zNear, c.zFar); });
-        expectSameMatrix(got, want);
+        expectSameMatrix(got, want, what);
     }
 }
 
@@ -354,10 +346,7 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS(); // listing needs no display
     }
-    glutInitWindowSize(side, side);
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH);
-    glutCreateWindow("display lists test");
+    openGlWindow(&argc, argv, GLUT_DOUBLE | GLUT_DEPTH, "display lists test");
     if (!driverStreamCalls(driver)) {
         fprintf(stderr, "GLUT found no GL entry point for the replay\n");
         return 1;
