@@ -11,6 +11,7 @@
 #include "view/scene.h"
 #include "web/display_lists.h"
 #include "web/glu_view.h"
+#include "web/list_recording.h"
 
 #include <GL/glu.h>
 #include <GL/glut.h>
@@ -18,9 +19,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -271,6 +274,87 @@ TEST(DisplayLists, CompileAndExecuteDrawsAtTheEndOfTheList) {
     EXPECT_TRUE(matchesPicture(executed, mesa, "executed", sameThroughLayer));
     EXPECT_TRUE(
         matchesPicture(drawn([&] { bufferedCallList(list); }), mesa, "called", sameThroughLayer));
+}
+
+// The recording alone, without GL: which vertices it keeps of a primitive and
+// the draws it makes of them.
+struct RecordedDraw {
+    GLenum mode;
+    GLint first;
+    GLsizei count;
+    bool indexed;
+};
+
+struct RecordingCase {
+    const char* name;
+    GLenum mode;
+    int vertices;
+    std::size_t kept; // vertices
+    std::vector<RecordedDraw> draws;
+};
+
+TEST(ListRecording, KeepsWhatEachModeDrawsAsDrawsWebGlKnows) {
+    const RecordingCase cases[] = {
+        {"quad strip", GL_QUAD_STRIP, 8, 8, {{GL_TRIANGLES, 0, 18, true}}},
+        {"quad strip, odd count", GL_QUAD_STRIP, 9, 8, {{GL_TRIANGLES, 0, 18, true}}},
+        {"quad strip, too short", GL_QUAD_STRIP, 3, 0, {}},
+        // Runs of at most 65 536 vertices, each beginning at the last quad's far
+        // side of the one before.
+        {"quad strip, three runs",
+         GL_QUAD_STRIP,
+         140001,
+         140000,
+         {{GL_TRIANGLES, 0, 32767 * 6, true},
+          {GL_TRIANGLES, 65534, 32767 * 6, true},
+          {GL_TRIANGLES, 131068, (8932 / 2 - 1) * 6, true}}},
+        {"quads, two left over", GL_QUADS, 10, 12, {{GL_TRIANGLES, 0, 12, false}}},
+        {"quads, too short", GL_QUADS, 3, 0, {}},
+        {"polygon", GL_POLYGON, 5, 5, {{GL_TRIANGLE_FAN, 0, 5, false}}},
+        {"polygon, too short", GL_POLYGON, 2, 0, {}},
+        {"triangles", GL_TRIANGLES, 7, 7, {{GL_TRIANGLES, 0, 7, false}}},
+        {"no vertex", GL_TRIANGLE_STRIP, 0, 0, {}},
+    };
+    const GLfloat normal[3] = {0.0f, 0.0f, 1.0f};
+    for (const RecordingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recording r{};
+        recordVertex(r, 9.0f, 9.0f, 9.0f, normal); // outside a primitive: not kept
+        beginPrimitive(r, c.mode);
+        for (int i = 0; i < c.vertices; ++i) {
+            recordVertex(r, static_cast<GLfloat>(i), 0.0f, 0.0f, normal);
+        }
+        EXPECT_TRUE(endPrimitive(r));
+        EXPECT_FALSE(endPrimitive(r)) << "a second glEnd";
+        EXPECT_FALSE(r.failed);
+        EXPECT_EQ(r.used, c.kept * floatsPerVertex);
+        ASSERT_EQ(r.drawCount, c.draws.size());
+        for (std::size_t i = 0; i < c.draws.size(); ++i) {
+            EXPECT_EQ(r.draws[i].mode, c.draws[i].mode) << "draw " << i;
+            EXPECT_EQ(r.draws[i].first, c.draws[i].first) << "draw " << i;
+            EXPECT_EQ(r.draws[i].count, c.draws[i].count) << "draw " << i;
+            EXPECT_EQ(r.draws[i].indexed, c.draws[i].indexed) << "draw " << i;
+        }
+        clearRecording(r);
+    }
+}
+
+TEST(ListRecording, ARefusedGrowthLeavesTheArrayAsItWas) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the process at an allocation this large";
+#endif
+    GLfloat* items = nullptr;
+    std::size_t capacity = 0, refused = 0;
+    ASSERT_TRUE(grow(items, capacity, 10, refused));
+    EXPECT_GE(capacity, 10u);
+    items[9] = 7.0f;
+    const std::size_t before = capacity;
+    const std::size_t tooMany = SIZE_MAX / sizeof(GLfloat) / 2;
+    EXPECT_FALSE(grow(items, capacity, tooMany, refused));
+    EXPECT_EQ(capacity, before);
+    EXPECT_EQ(items[9], 7.0f);
+    EXPECT_GE(refused, tooMany * sizeof(GLfloat));
+    EXPECT_TRUE(grow(items, capacity, capacity, refused)) << "no growth is needed";
+    free(items);
 }
 
 Mat4 matrixAfter(GLenum mode, const std::function<void()>& multiply) {
