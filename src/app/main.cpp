@@ -18,7 +18,8 @@ constexpr int windowSide = 500; // the window's width and height unless -geometr
 } // namespace
 
 int main(int argc, char** argv) {
-    // Ours answer without a display; a wrong one ends before GLUT sees any.
+    // --help and --version answer without a display, and an argument that is
+    // neither ours nor GLUT's ends the program before GLUT sees the command line.
     const int answered = answerOwnOption(argc, argv, stdout, stderr);
     if (answered >= 0) {
         return answered;
