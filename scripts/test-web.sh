@@ -18,13 +18,8 @@ source scripts/setup.sh
 install_missing_packages chromium firefox-esr webkit2gtk-driver nodejs node-ws xvfb
 bash scripts/build-web.sh
 
-linux_build=${LINUX_BUILD:-build}
-[ -f "$linux_build/CMakeCache.txt" ] ||
-    cmake -S . -B "$linux_build" -DBUILD_TESTING=ON >/dev/null
-cmake --build "$linux_build" -j "$(nproc)" --target navojna-gred linux-pictures display_lists_test
-
-use_virtual_display_unless_set
-export LIBGL_ALWAYS_SOFTWARE=1 # Mesa's software renderer, as for the Linux tests
+build_linux_tests navojna-gred linux-pictures display_lists_test
+use_test_display
 
 timeout 120 "$linux_build/tests/web/display_lists_test"
 
@@ -34,8 +29,8 @@ echo "WebKitGTK: $(dpkg-query -W -f='${Version}' webkit2gtk-driver 2>/dev/null |
 output=$PWD/build-web-test
 rm -rf "$output"
 mkdir -p "$output"
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} \
-    NAVOJNA_WEB_DIR=$PWD/build-web \
+use_debian_node_modules
+export NAVOJNA_WEB_DIR=$PWD/build-web \
     NAVOJNA_LINUX_PROGRAM=$PWD/$linux_build/navojna-gred \
     NAVOJNA_LINUX_PICTURES=$PWD/$linux_build/tests/web/linux-pictures \
     NAVOJNA_REFERENCE_DIR=$PWD/tests/reference \
