@@ -160,7 +160,7 @@ GLuint bufferedGenLists(GLsizei range) {
     }
     const std::size_t count = layer.listCount + static_cast<std::size_t>(range);
     std::size_t refusedBytes = 0;
-    if (!grow(layer.lists, layer.listCapacity, count, refusedBytes)) {
+    if (!growArray(layer.lists, layer.listCapacity, count, refusedBytes)) {
         noteOutOfMemory(refusedBytes);
         return 0;
     }

@@ -12,7 +12,7 @@ bool reserve(Recording& r, Item*& items, std::size_t& capacity, std::size_t used
     if (r.failed) {
         return false;
     }
-    if (grow(items, capacity, used + more, r.refusedBytes)) {
+    if (growArray(items, capacity, used + more, r.refusedBytes)) {
         return true;
     }
     free(r.vertices);

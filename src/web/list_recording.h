@@ -49,7 +49,7 @@ struct Recording {
 // a note and not an abort: false, with the bytes asked for in refusedBytes,
 // when it is refused, items left as they were.
 template <typename Item>
-bool grow(Item*& items, std::size_t& capacity, std::size_t needed, std::size_t& refusedBytes) {
+bool growArray(Item*& items, std::size_t& capacity, std::size_t needed, std::size_t& refusedBytes) {
     if (needed <= capacity) {
         return true;
     }

@@ -344,16 +344,16 @@ TEST(ListRecording, ARefusedGrowthLeavesTheArrayAsItWas) {
 #endif
     GLfloat* items = nullptr;
     std::size_t capacity = 0, refused = 0;
-    ASSERT_TRUE(grow(items, capacity, 10, refused));
+    ASSERT_TRUE(growArray(items, capacity, 10, refused));
     EXPECT_GE(capacity, 10u);
     items[9] = 7.0f;
     const std::size_t before = capacity;
     const std::size_t tooMany = SIZE_MAX / sizeof(GLfloat) / 2;
-    EXPECT_FALSE(grow(items, capacity, tooMany, refused));
+    EXPECT_FALSE(growArray(items, capacity, tooMany, refused));
     EXPECT_EQ(capacity, before);
     EXPECT_EQ(items[9], 7.0f);
     EXPECT_GE(refused, tooMany * sizeof(GLfloat));
-    EXPECT_TRUE(grow(items, capacity, capacity, refused)) << "no growth is needed";
+    EXPECT_TRUE(growArray(items, capacity, capacity, refused)) << "no growth is needed";
     free(items);
 }
 
