@@ -262,6 +262,31 @@ TEST(DisplayLists, ANewListOrACallWhileCompilingChangesNothing) {
         matchesPicture(drawn([&] { bufferedCallList(list); }), mesaList, "list", sameThroughLayer));
 }
 
+// A glNewList between glBegin and glEnd is refused too: the primitive is drawn
+// at its glEnd as immediate mode, and the list is never compiled.
+GLuint listOpenedInsideAPrimitive = 0;
+const GlStreamCalls layerWithANewListInside = {[](GLenum mode) {
+                                                   bufferedBegin(mode);
+                                                   bufferedNewList(listOpenedInsideAPrimitive,
+                                                                   GL_COMPILE);
+                                               },
+                                               bufferedEnd,
+                                               bufferedEdgeFlag,
+                                               bufferedNormal3f,
+                                               bufferedColor3f,
+                                               bufferedVertex3f};
+
+TEST(DisplayLists, ANewListInsideAPrimitiveChangesNothing) {
+    shapeView();
+    listOpenedInsideAPrimitive = bufferedGenLists(1);
+    const Picture mesa = drawn([&] { shape(GL_TRIANGLES, driver, 3); });
+    const Picture immediate = drawn([&] { shape(GL_TRIANGLES, layerWithANewListInside, 3); });
+    bufferedEndList(); // no list is open: nothing to end
+    EXPECT_TRUE(matchesPicture(immediate, mesa, "drawn at its end", sameThroughLayer));
+    EXPECT_EQ(backgroundPixels(drawn([&] { bufferedCallList(listOpenedInsideAPrimitive); })),
+              side * side);
+}
+
 TEST(DisplayLists, CompileAndExecuteDrawsAtTheEndOfTheList) {
     shapeView();
     const Picture mesa = drawn([&] { shape(GL_QUAD_STRIP, driver, 8); });
