@@ -265,16 +265,13 @@ TEST(DisplayLists, ANewListOrACallWhileCompilingChangesNothing) {
 // A glNewList between glBegin and glEnd is refused too: the primitive is drawn
 // at its glEnd as immediate mode, and the list is never compiled.
 GLuint listOpenedInsideAPrimitive = 0;
-const GlStreamCalls layerWithANewListInside = {[](GLenum mode) {
-                                                   bufferedBegin(mode);
-                                                   bufferedNewList(listOpenedInsideAPrimitive,
-                                                                   GL_COMPILE);
-                                               },
-                                               bufferedEnd,
-                                               bufferedEdgeFlag,
-                                               bufferedNormal3f,
-                                               bufferedColor3f,
-                                               bufferedVertex3f};
+void beginWithANewList(GLenum mode) {
+    bufferedBegin(mode);
+    bufferedNewList(listOpenedInsideAPrimitive, GL_COMPILE);
+}
+const GlStreamCalls layerWithANewListInside = {beginWithANewList, bufferedEnd,
+                                               bufferedEdgeFlag,  bufferedNormal3f,
+                                               bufferedColor3f,   bufferedVertex3f};
 
 TEST(DisplayLists, ANewListInsideAPrimitiveChangesNothing) {
     shapeView();
