@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 constexpr int floatsPerVertex = 6; // position, then normal
@@ -43,11 +44,12 @@ struct Recording {
     std::size_t primitiveStart; // first float of the open primitive
 };
 
-// The one way the layer's arrays grow: room for needed items in items, of which
-// capacity are allocated, growing by half (and at least to needed) so that a
-// long strip costs few copies. Plain realloc, so that running out of memory is
-// a note and not an abort: false, with the bytes asked for in refusedBytes,
-// when it is refused, items left as they were.
+// The one way the layer's arrays grow: makes items, which has room for
+// capacity items, hold at least needed. It grows by half, and at least to
+// needed, so that a long strip costs few copies. Plain realloc, so that running
+// out of memory is a note and not an abort: when the memory is refused it
+// returns false, leaves items as they were and puts the bytes it asked for in
+// refusedBytes.
 template <typename Item>
 bool growArray(Item*& items, std::size_t& capacity, std::size_t needed, std::size_t& refusedBytes) {
     if (needed <= capacity) {
@@ -57,9 +59,10 @@ bool growArray(Item*& items, std::size_t& capacity, std::size_t needed, std::siz
     if (larger < needed) {
         larger = needed;
     }
-    void* grown = realloc(items, larger * sizeof(Item));
+    const bool countable = larger <= SIZE_MAX / sizeof(Item); // in bytes
+    void* grown = countable ? realloc(items, larger * sizeof(Item)) : nullptr;
     if (grown == nullptr) {
-        refusedBytes = larger * sizeof(Item);
+        refusedBytes = countable ? larger * sizeof(Item) : SIZE_MAX;
         return false;
     }
     items = static_cast<Item*>(grown);

@@ -361,21 +361,25 @@ TEST(ListRecording, KeepsWhatEachModeDrawsAsDrawsWebGlKnows) {
 }
 
 TEST(ListRecording, ARefusedGrowthLeavesTheArrayAsItWas) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer ends the process at an allocation this large";
-#endif
     GLfloat* items = nullptr;
     std::size_t capacity = 0, refused = 0;
     ASSERT_TRUE(growArray(items, capacity, 10, refused));
     EXPECT_GE(capacity, 10u);
     items[9] = 7.0f;
     const std::size_t before = capacity;
+    // More than a size_t counts in bytes: refused before any allocation.
+    EXPECT_FALSE(growArray(items, capacity, SIZE_MAX / 2, refused));
+    EXPECT_EQ(refused, SIZE_MAX);
+    EXPECT_EQ(capacity, before);
+    EXPECT_TRUE(growArray(items, capacity, capacity, refused)) << "no growth is needed";
+#if !defined(__SANITIZE_ADDRESS__) // which ends the process at an allocation this large
+    // As much as the address space: refused by realloc.
     const std::size_t tooMany = SIZE_MAX / sizeof(GLfloat) / 2;
     EXPECT_FALSE(growArray(items, capacity, tooMany, refused));
+    EXPECT_EQ(refused, tooMany * sizeof(GLfloat));
     EXPECT_EQ(capacity, before);
+#endif
     EXPECT_EQ(items[9], 7.0f);
-    EXPECT_GE(refused, tooMany * sizeof(GLfloat));
-    EXPECT_TRUE(growArray(items, capacity, capacity, refused)) << "no growth is needed";
     free(items);
 }
 
