@@ -1,10 +1,11 @@
 // Building the shaft into a display list, and drawing it, in a real Mesa
 // context. The drawing has its floor beside it, a frame that only clears; the
-// floor of the building, the same GL stream replayed from a recording, is
-// stream_bench.
+// building has a comparison beside it in stream_bench, the same GL stream
+// replayed from a recording.
 
 #include "mesh/shaft_strips.h"
 #include "support/dimensions.h"
+#include "support/gl_window.h"
 #include "view/scene.h"
 
 #include <GL/freeglut.h>
@@ -44,7 +45,7 @@ void BM_DrawFrame(benchmark::State& state) {
     glNewList(shaftList, GL_COMPILE);
     emitShaftStrips(benchDims);
     glEndList();
-    reshapeView(500, 500);
+    reshapeView(glWindowSide, glWindowSide);
     for (auto _ : state) {
         drawScene();
         glFinish();
@@ -53,7 +54,7 @@ void BM_DrawFrame(benchmark::State& state) {
 }
 
 void BM_ClearOnlyFrame(benchmark::State& state) {
-    reshapeView(500, 500);
+    reshapeView(glWindowSide, glWindowSide);
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glFlush();
@@ -68,10 +69,7 @@ BENCHMARK(BM_ClearOnlyFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    glutInitWindowSize(500, 500);
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_DEPTH);
-    glutCreateWindow("Navojna gred bench");
+    openGlWindow(&argc, argv, GLUT_DEPTH, "Navojna gred bench");
     glutDisplayFunc(drawScene);
     // Lighting, material, depth test, as the program has them; the view fits
     // benchDims from here on.

@@ -11,8 +11,7 @@ source bench/common.sh
 
 install_missing_packages
 build build-bench -DCMAKE_BUILD_TYPE=Release -DNAVOJNA_BENCH=ON >/dev/null
-use_virtual_display_unless_set
-export LIBGL_ALWAYS_SOFTWARE=1
+use_test_display
 
 # shellcheck disable=SC2119 # no words of its own before the Mesa version
 machine_line

@@ -1,6 +1,7 @@
-// The floor of building the shaft's list: the mesh's GL stream, recorded once
-// by the tests' recorder, replayed into a display list in a real Mesa context.
-// What BM_CompileShaft (mesh_bench) takes beyond this is the mesh's own work.
+// A comparison for building the shaft's list: the mesh's GL stream, recorded
+// once by the tests' recorder, replayed into a display list in a real Mesa
+// context. It is no floor for BM_CompileShaft (mesh_bench): reading millions of
+// recorded calls from memory can cost as much as the mesh computing them.
 //
 // The recorder takes over the six GL calls of the mesh in this program, so the
 // replay reaches Mesa through the entry points GLUT looks up.
@@ -8,6 +9,7 @@
 #include "mesh/shaft_strips.h"
 #include "support/dimensions.h"
 #include "support/gl_recorder.h"
+#include "support/gl_window.h"
 
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
@@ -38,10 +40,7 @@ BENCHMARK(BM_CompileRecordedStream)->Arg(1000)->Arg(10000)->Unit(benchmark::kMil
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    glutInitWindowSize(500, 500);
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_DEPTH);
-    glutCreateWindow("Navojna gred stream bench");
+    openGlWindow(&argc, argv, GLUT_DEPTH, "Navojna gred stream bench");
     if (!driverStreamCalls(driver)) {
         fprintf(stderr, "GLUT found no GL entry point for the replay\n");
         return 1;

@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes on the console. The dialogue must leave every
 // entered value finite and within its accepted range, and print a whole report.
 
-#include "app/dialogue/dialogue.h"
+#include "dialogue/dialogue.h"
 #include "support/dialogue_run.h"
 #include "support/transcript.h"
 

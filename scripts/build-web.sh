@@ -12,10 +12,9 @@ source scripts/setup.sh
 
 install_missing_packages emscripten cmake make libfast-float-dev
 
-# emcc's JavaScript optimiser needs acorn, which Debian keeps in its own
-# folder; a node from elsewhere does not look there. Without it the build
-# goes on and gives a page whose .js and .wasm do not fit together.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+# emcc's JavaScript optimiser needs acorn. Without it the build goes on and
+# gives a page whose .js and .wasm do not fit together.
+use_debian_node_modules
 node -e "require('acorn')" 2>/dev/null || {
     echo "node cannot load acorn (Debian package node-acorn) from $NODE_PATH" >&2
     exit 1

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The habits that keep the tree tidy, checked as CI checks them: shellcheck on
-# the shell scripts, clang-format (.clang-format) on the C++ sources. Prints
-# what is off and fails; changes nothing. Installs what is missing.
+# the shell scripts, clang-format (.clang-format) on the C++ sources, and
+# includes that name their layer. Prints what is off and fails; changes
+# nothing. Installs what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -13,5 +14,20 @@ shellcheck -x "${scripts[@]}"
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${sources[@]}"
+
+# Each layer's target publishes its own folder only (navojna_publish in the top
+# CMakeLists.txt), so the build refuses an include of a layer that a target
+# does not link. What the build cannot see: an include that climbs out of its
+# folder, and a folder of the tree put on the include path some other way.
+if climbing=$(git grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*/)?\.\./' -- '*.cpp' '*.h'); then
+    echo "Includes that climb out of their folder (include \"layer/header.h\" instead):" >&2
+    echo "$climbing" >&2
+    exit 1
+fi
+if widened=$(git grep -nE 'include_directories\(.*(PROJECT|CMAKE_CURRENT)_SOURCE_DIR' -- '*CMakeLists.txt' '*.cmake'); then
+    echo "Source folders on the include path (publish a folder with navojna_publish):" >&2
+    echo "$widened" >&2
+    exit 1
+fi
 
 echo "Style: ${#scripts[@]} scripts and ${#sources[@]} C++ files are clean."

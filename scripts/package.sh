@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release files into dist/:
 #   navojna-gred_<version>_<arch>.deb     the Release program, made by CPack
-#   navojna-gred-<version>-win64.zip      when scripts/build-windows.sh exists
+#   navojna-gred-<version>-win64.zip      made by scripts/build-windows.sh
 # With --deb-only it makes the .deb alone (scripts/test-package.sh uses that).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,7 +39,7 @@ rm -f dist/navojna-gred_*.deb
 cp "$build_dir/package/$deb" dist/
 echo "dist/$deb"
 
-if ! $deb_only && [ -f scripts/build-windows.sh ]; then
+if ! $deb_only; then
     bash scripts/build-windows.sh
     zip=navojna-gred-$(project_version build-windows)-win64.zip
     rm -f dist/navojna-gred-*-win64.zip

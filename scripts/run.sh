@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 source scripts/setup.sh
 
 install_missing_packages
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+configure_build build >/dev/null
 cmake --build build -j "$(nproc)" --target navojna-gred window-shot
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -22,7 +22,7 @@ build/navojna-gred "$@" <&3 &
 viewer=$!
 if build/window-shot "Navojna gred" screenshots/navojna-gred.ppm; then
     pnmtopng screenshots/navojna-gred.ppm >"$shot" && rm screenshots/navojna-gred.ppm
-    wait "$viewer" || true
+    wait_for_exit "$viewer" 30 || true # closed by window-shot; its status is the viewer's own
     echo "No display: the window was drawn in a virtual X server; its picture is in $shot"
 else
     kill "$viewer" 2>/dev/null || true

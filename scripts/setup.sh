@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Sourced by the scripts in scripts/ and by bench/run.sh: the Debian packages
 # the project needs, exit traps that add up, temporary folders, the project's
-# version, a build, and a virtual X server.
+# version, a build, the Linux test build, the test display, Debian's Node
+# modules, and bounded waits for a process to end.
 
 packages=(
     cmake make g++ clang libclang-rt-14-dev pkg-config
@@ -92,12 +93,59 @@ apt_get_update() {
     done
 }
 
-# build DIR [cmake options...]: configures DIR and builds every target.
-build() {
+# configure_build DIR [cmake options...]: configures DIR as the tests build it.
+configure_build() {
     local dir=$1
     shift
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON "$@"
-    cmake --build "$dir" -j "$(nproc)"
+}
+
+# build DIR [cmake options...]: configures DIR and builds every target.
+build() {
+    configure_build "$@"
+    cmake --build "$1" -j "$(nproc)"
+}
+
+# build_linux_tests TARGET...: builds these targets of the Linux test build,
+# ${LINUX_BUILD:-build}, configuring it first where that has not been done,
+# and names it in linux_build. The Windows and web tests run the Linux
+# program and its helpers from there.
+build_linux_tests() {
+    linux_build=${LINUX_BUILD:-build}
+    [ -f "$linux_build/CMakeCache.txt" ] || configure_build "$linux_build" >/dev/null
+    cmake --build "$linux_build" -j "$(nproc)" --target "$@"
+}
+
+# use_test_display: the display the tests draw on (use_virtual_display_unless_set)
+# with Mesa's software renderer, so that pictures are the same on every machine.
+use_test_display() {
+    use_virtual_display_unless_set
+    export LIBGL_ALWAYS_SOFTWARE=1
+}
+
+# use_debian_node_modules: Node finds the modules of Debian's node-* packages
+# (acorn for emcc, ws for the browser tests), which Debian keeps in a folder of
+# its own where a node does not look unasked.
+use_debian_node_modules() {
+    case ":${NODE_PATH:-}:" in
+    *:/usr/share/nodejs:*) ;;
+    *) export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} ;;
+    esac
+}
+
+# wait_for_exit PID SECONDS: waits for the child PID to end, at most SECONDS,
+# and kills it if it has not. Returns its exit status, or 124 when it was
+# killed.
+wait_for_exit() {
+    local pid=$1 deadline=$((SECONDS + $2)) status=0
+    while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        return 124
+    fi
+    wait "$pid" || status=$?
+    return "$status"
 }
 
 # use_virtual_display_unless_set: keeps DISPLAY when it is set, else starts a

@@ -19,14 +19,8 @@ source scripts/setup.sh
 install_missing_packages chromium firefox-esr webkit2gtk-driver nodejs node-ws xvfb
 bash scripts/build-web.sh
 
-linux_build=${LINUX_BUILD:-build}
-[ -f "$linux_build/CMakeCache.txt" ] ||
-    cmake -S . -B "$linux_build" -DBUILD_TESTING=ON >/dev/null
-cmake --build "$linux_build" -j "$(nproc)" --target navojna-gred linux-pictures display_lists_test \
-    number-table-record
-
-use_virtual_display_unless_set
-export LIBGL_ALWAYS_SOFTWARE=1 # Mesa's software renderer, as for the Linux tests
+build_linux_tests navojna-gred linux-pictures display_lists_test number-table-record
+use_test_display
 
 timeout 120 "$linux_build/tests/web/display_lists_test"
 
@@ -39,8 +33,8 @@ mkdir -p "$output"
 # The web build's number read under node, bit for bit against glibc's.
 "$linux_build/tests/number_table/number-table-record" "$output/number-table.txt"
 timeout 900 node build-emscripten/tests/number_table/number-table-check.js <"$output/number-table.txt"
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} \
-    NAVOJNA_WEB_DIR=$PWD/build-web \
+use_debian_node_modules
+export NAVOJNA_WEB_DIR=$PWD/build-web \
     NAVOJNA_LINUX_PROGRAM=$PWD/$linux_build/navojna-gred \
     NAVOJNA_LINUX_PICTURES=$PWD/$linux_build/tests/web/linux-pictures \
     NAVOJNA_REFERENCE_DIR=$PWD/tests/reference \

@@ -63,13 +63,8 @@ check "the program is a console program, so a double-click opens its console" co
 zip_checks=0
 checks_summary "Windows zip" || zip_checks=1
 
-linux_build=${LINUX_BUILD:-build}
-[ -f "$linux_build/CMakeCache.txt" ] ||
-    cmake -S . -B "$linux_build" -DBUILD_TESTING=ON >/dev/null
-cmake --build "$linux_build" -j "$(nproc)" --target windows_test navojna-gred number-table-record
-
-use_virtual_display_unless_set
-export LIBGL_ALWAYS_SOFTWARE=1 # Mesa's software renderer, as for the Linux tests
+build_linux_tests windows_test navojna-gred number-table-record
+use_test_display
 
 # Debian's wine64 has no launcher on PATH. NAVOJNA_WINE may name another.
 wine=${NAVOJNA_WINE:-/usr/lib/wine/wine64}

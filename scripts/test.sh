@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the style (scripts/check-style.sh), builds,
-# and runs every test: unit, view (real GL),
-# end-to-end (the real program in a real X server), then the unit tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded libFuzzer
-# run over the dialogue, the Debian package, the Windows program under Wine,
-# and the web page in headless Chromium. This is what CI runs.
+# and runs every test: the CTest tests of build/ (unit, view and the web GL
+# layer in real GL, end-to-end with the real program in a real X server, the
+# desktop with openbox), then the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, a bounded libFuzzer run over the dialogue, the
+# Debian package, the Windows program under Wine, and the web page in
+# Chromium, Firefox ESR and WebKitGTK. This is what CI runs.
 #
 #   scripts/test.sh                        everything
 #   scripts/test.sh --native [CTEST-ARG...]
-#       the Linux build's own tests alone (unit, view, end-to-end), the quick
-#       loop while editing; the arguments go to ctest, for example
+#       the CTest tests of build/ alone (as above: unit, view, the web GL
+#       layer's native test, end-to-end, desktop), the quick loop while
+#       editing; the arguments go to ctest, for example
 #       scripts/test.sh --native -R EndToEnd
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,8 +51,7 @@ if ! $native_only; then
     cmake --build build-fuzz -j "$(nproc)" --target dialogue_fuzz
 fi
 
-use_virtual_display_unless_set
-export LIBGL_ALWAYS_SOFTWARE=1 # Mesa's software renderer, the same on every machine
+use_test_display
 
 ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600 "$@"
 if $native_only; then
@@ -75,5 +76,6 @@ bash scripts/test-package.sh
 # The Windows program, cross-built and tested under Wine (uses build/).
 bash scripts/test-windows.sh
 
-# The web page in headless Chromium, against the Linux program of build/.
+# The web page in Chromium, Firefox ESR and WebKitGTK, against the Linux
+# program of build/.
 bash scripts/test-web.sh

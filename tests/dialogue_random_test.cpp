@@ -2,7 +2,7 @@
 // may crash or hang, the report must parse back to the values in force, and
 // the mesh must stay bounded and finite.
 
-#include "app/dialogue/dialogue.h"
+#include "dialogue/dialogue.h"
 #include "mesh/shaft_strips.h"
 #include "support/dialogue_run.h"
 #include "support/gl_recorder.h"

@@ -1,4 +1,4 @@
-#include "app/dialogue/dialogue.h"
+#include "dialogue/dialogue.h"
 #include "support/dialogue_run.h"
 #include "support/transcript.h"
 

@@ -1,5 +1,5 @@
-#include "app/options.h"
 #include "app/version.h"
+#include "options/options.h"
 #include "support/option_lines.h"
 #include "support/read_to_end.h"
 #include "support/transcript.h"

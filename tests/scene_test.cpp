@@ -1,7 +1,9 @@
-#include "gl_context.h"
+#include "support/cases.h"
 #include "support/dimensions.h"
 #include "support/picture_checks.h"
+#include "support/projection.h"
 #include "view/scene.h"
+#include "view_window.h"
 
 #include <GL/glut.h>
 #include <gtest/gtest.h>
@@ -65,10 +67,6 @@ TEST_F(Scene, InitSceneSetsTheFixedStateAndCompilesTheShaftOnce) {
         EXPECT_FALSE(glIsEnabled(cap)) << "capability " << cap;
     }
 }
-
-struct WindowSize {
-    int width, height;
-};
 
 TEST_F(Scene, ReshapeBuildsTheFittedProjectionAndModelview) {
     const ShaftDimensions entries[] = {dimensionsFor(20, 50, 5, 5), dimensionsFor(30, 0, 2, 12.5f),
@@ -186,14 +184,15 @@ TEST_F(Scene, DrawShowsTheLitGreyShaftFittedOnBlue) {
     GLfloat after[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, after);
     EXPECT_TRUE(std::equal(before, before + 16, after)) << "drawing changed the modelview";
-    const Picture picture = readPicture();
+    const Picture picture = readGlPicture(GL_FRONT);
     ASSERT_EQ(picture.width, 500);
     ASSERT_EQ(picture.height, 500);
     expectFittedShaft(picture, d);
     EXPECT_GT(summarise(picture).grey, 500 * 500 / 10);
 
     drawScene();
-    EXPECT_EQ(readPicture().rgb, picture.rgb) << "a redraw without a resize changed the picture";
+    EXPECT_EQ(readGlPicture(GL_FRONT).rgb, picture.rgb)
+        << "a redraw without a resize changed the picture";
 }
 
 struct ReferenceCase {
@@ -209,7 +208,7 @@ TEST_F(Scene, DrawMatchesThePictureOfTheProgram) {
         reshapeView(500, 500);
         drawScene();
         expectNoGlError("drawScene");
-        EXPECT_TRUE(matchesReference(readPicture(), c.name, sameRenderer));
+        EXPECT_TRUE(matchesReference(readGlPicture(GL_FRONT), c.name, sameRenderer));
     }
 }
 
@@ -236,7 +235,7 @@ TEST(SceneFarEnd, PlainPartAndEndFaceAreDrawn) {
         glScalef(0.9f, 0.9f, 0.9f);
     }
     drawScene();
-    const Picture picture = readPicture();
+    const Picture picture = readGlPicture(GL_FRONT);
     const Mat4 turned =
         multiply(multiply(fitted, rotation(180, 0, 1, 0)), scaling(std::pow(0.9, 8)));
     const Mat4 projection = currentMatrix(GL_PROJECTION_MATRIX);

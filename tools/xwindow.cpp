@@ -6,13 +6,6 @@
 
 #include "tools/wait_until.h"
 
-#include <chrono>
-#include <thread>
-
-void sleepMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 namespace {
 
 int ignoreErrors(Display*, XErrorEvent*) {

@@ -89,5 +89,3 @@ void requestCloseThroughWindowManager(Display* display, Window window);
 Picture waitForSettledPicture(Display* display, Window window,
                               const std::function<bool(const Picture&)>& wanted, int timeoutMs,
                               bool* lastGrabEmpty = nullptr);
-
-void sleepMs(int ms);

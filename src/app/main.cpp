@@ -1,11 +1,11 @@
 #include "app/build_shaft.h"
-#include "app/dialogue/dialogue.h"
 #include "app/driver_warm_up.h"
 #include "app/glut_display.h"
 #include "app/gone_window_manager.h"
-#include "app/options.h"
 #include "app/window_destroyed.h"
-#include "view/keys.h"
+#include "dialogue/dialogue.h"
+#include "options/options.h"
+#include "view/key_handler.h"
 #include "view/scene.h"
 
 #include <GL/glut.h>
@@ -19,7 +19,8 @@ constexpr int windowSide = 500; // the window's width and height unless -geometr
 } // namespace
 
 int main(int argc, char** argv) {
-    // Ours answer without a display; a wrong one ends before GLUT sees any.
+    // --help and --version answer without a display, and an argument that is
+    // neither ours nor GLUT's ends the program before GLUT sees the command line.
     const int answered = answerOwnOption(argc, argv, stdout, stderr);
     if (answered >= 0) {
         return answered;

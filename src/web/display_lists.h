@@ -2,16 +2,15 @@
 
 // Display lists for a GL that has none (WebGL under emscripten's legacy GL
 // emulation): what a list receives while it is compiled is recorded into one
-// vertex array of positions and normals and drawn from a buffer object at its
-// call, through the GL's own fixed-function lighting.
+// vertex array of positions and normals (list_recording.h, without GL) and
+// drawn from a buffer object at its call, through the GL's own fixed-function
+// lighting (display_lists.cpp).
 //
 // The functions carry names of their own so that a native build can draw
 // through them beside the driver's lists; gl_entry_points.cpp gives them the
 // GL names in the web build.
 
 #include <GL/gl.h>
-
-#include <cstddef>
 
 // C names, so that a native test can build the mesh with its GL calls renamed
 // to these (the renamed declarations of GL/gl.h are C ones).
@@ -23,9 +22,8 @@ void bufferedEndList();
 void bufferedCallList(GLuint list);
 
 // Inside a list these are recorded; outside one, a primitive is drawn at its
-// glEnd, as immediate mode would. GL_QUAD_STRIP becomes indexed triangles,
-// each quad split as Mesa splits it; GL_QUADS becomes triangles and
-// GL_POLYGON a triangle fan; the modes WebGL knows stay as they are.
+// glEnd, as immediate mode would. Modes that WebGL lacks are drawn as
+// triangles (endPrimitive in list_recording.h).
 void bufferedBegin(GLenum mode);
 void bufferedEnd();
 void bufferedNormal3f(GLfloat x, GLfloat y, GLfloat z);
@@ -39,7 +37,6 @@ void bufferedEdgeFlag(GLboolean flag);
 
 } // extern "C"
 
-// The vertices of the lists recorded so far, and whether one of them could not
-// be kept for want of memory (it then draws nothing, and a note went to stderr).
-std::size_t bufferedVertexCount();
+// Whether a list or a primitive could not be kept for want of memory (it then
+// draws nothing, and a note went to stderr).
 bool recordingRanOutOfMemory();

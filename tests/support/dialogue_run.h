@@ -2,7 +2,7 @@
 
 // Runs the dialogue on input bytes and keeps everything it printed.
 
-#include "app/dialogue/dialogue.h"
+#include "dialogue/dialogue.h"
 #include "support/dimensions.h"
 #include "support/read_to_end.h"
 

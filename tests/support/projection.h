@@ -5,12 +5,11 @@
 // screen.
 
 #include "mesh/shaft_strips.h"
+#include "support/mat4.h"
 #include "view/camera.h"
 
 #include <array>
 #include <cmath>
-
-using Mat4 = std::array<double, 16>; // column-major, as GL stores it
 
 inline Mat4 identity() {
     return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -25,12 +25,6 @@ std::string viewerBinary() {
     return chosen && *chosen ? chosen : NAVOJNA_BINARY;
 }
 
-ViewerProcess startViewer(const std::vector<std::string>& arguments) {
-    std::vector<std::string> command{viewerBinary()};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return startProgram(command);
-}
-
 ViewerProcess startProgram(const std::vector<std::string>& command) {
     signal(SIGPIPE, SIG_IGN); // a viewer that ends early must not kill the test
     int in[2], out[2], err[2];

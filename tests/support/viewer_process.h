@@ -17,9 +17,6 @@ struct ViewerProcess {
     std::string complained;
 };
 
-// The program under test (see viewerBinary) with these arguments.
-ViewerProcess startViewer(const std::vector<std::string>& arguments = {});
-
 // Any command, looked up on PATH like a shell does (for example a launcher such
 // as wine64 followed by the program and its arguments).
 ViewerProcess startProgram(const std::vector<std::string>& command);

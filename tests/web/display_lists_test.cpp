@@ -5,11 +5,13 @@
 #include "mesh/shaft_strips.h"
 #include "support/dimensions.h"
 #include "support/gl_recorder.h"
+#include "support/gl_window.h"
 #include "support/picture_checks.h"
 #include "view/camera.h"
 #include "view/scene.h"
 #include "web/display_lists.h"
 #include "web/glu_view.h"
+#include "web/list_recording.h"
 
 #include <GL/glu.h>
 #include <GL/glut.h>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -24,7 +27,7 @@
 
 namespace {
 
-constexpr int side = 500;
+constexpr int side = glWindowSide;
 
 // Measured here (Mesa llvmpipe 22.3.6): every mode matches Mesa to the level,
 // and the shafts but for at most 2 pixels a level apart. With a quad strip's
@@ -57,14 +60,7 @@ void setUpScene(
 Picture drawn(const std::function<void()>& draw) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     draw();
-    glFinish();
-    Picture p;
-    p.width = p.height = side;
-    p.rgb.resize(static_cast<std::size_t>(side) * side * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, side, side, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
-    return p;
+    return readGlPicture(GL_BACK);
 }
 
 int backgroundPixels(const Picture& p) {
@@ -109,7 +105,7 @@ TEST(DisplayLists, TheShaftThroughTheLayerLooksAsThroughMesasList) {
         bufferedNewList(layerList, GL_COMPILE);
         replayRecordedCalls(layer);
         bufferedEndList();
-        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        expectNoGlError("the layer's list");
 
         const Picture mesa = drawn([&] { glCallList(shaftList); });
         const Picture layer = drawn([&] { bufferedCallList(layerList); });
@@ -266,6 +262,28 @@ TEST(DisplayLists, ANewListOrACallWhileCompilingChangesNothing) {
         matchesPicture(drawn([&] { bufferedCallList(list); }), mesaList, "list", sameThroughLayer));
 }
 
+// A glNewList between glBegin and glEnd is refused too: the primitive is drawn
+// at its glEnd as immediate mode, and the list is never compiled.
+GLuint listOpenedInsideAPrimitive = 0;
+void beginWithANewList(GLenum mode) {
+    bufferedBegin(mode);
+    bufferedNewList(listOpenedInsideAPrimitive, GL_COMPILE);
+}
+const GlStreamCalls layerWithANewListInside = {beginWithANewList, bufferedEnd,
+                                               bufferedEdgeFlag,  bufferedNormal3f,
+                                               bufferedColor3f,   bufferedVertex3f};
+
+TEST(DisplayLists, ANewListInsideAPrimitiveChangesNothing) {
+    shapeView();
+    listOpenedInsideAPrimitive = bufferedGenLists(1);
+    const Picture mesa = drawn([&] { shape(GL_TRIANGLES, driver, 3); });
+    const Picture immediate = drawn([&] { shape(GL_TRIANGLES, layerWithANewListInside, 3); });
+    bufferedEndList(); // no list is open: nothing to end
+    EXPECT_TRUE(matchesPicture(immediate, mesa, "drawn at its end", sameThroughLayer));
+    EXPECT_EQ(backgroundPixels(drawn([&] { bufferedCallList(listOpenedInsideAPrimitive); })),
+              side * side);
+}
+
 TEST(DisplayLists, CompileAndExecuteDrawsAtTheEndOfTheList) {
     shapeView();
     const Picture mesa = drawn([&] { shape(GL_QUAD_STRIP, driver, 8); });
@@ -280,23 +298,107 @@ TEST(DisplayLists, CompileAndExecuteDrawsAtTheEndOfTheList) {
         matchesPicture(drawn([&] { bufferedCallList(list); }), mesa, "called", sameThroughLayer));
 }
 
-std::vector<double> matrixAfter(GLenum mode, const std::function<void()>& multiply) {
+// The recording alone, without GL: which vertices it keeps of a primitive and
+// the draws it makes of them.
+struct RecordedDraw {
+    GLenum mode;
+    GLint first;
+    GLsizei count;
+    bool indexed;
+};
+
+struct RecordingCase {
+    const char* name;
+    GLenum mode;
+    int vertices;
+    std::size_t kept; // vertices
+    std::vector<RecordedDraw> draws;
+};
+
+TEST(ListRecording, KeepsWhatEachModeDrawsAsDrawsWebGlKnows) {
+    const RecordingCase cases[] = {
+        {"quad strip", GL_QUAD_STRIP, 8, 8, {{GL_TRIANGLES, 0, 18, true}}},
+        {"quad strip, odd count", GL_QUAD_STRIP, 9, 8, {{GL_TRIANGLES, 0, 18, true}}},
+        {"quad strip, too short", GL_QUAD_STRIP, 3, 0, {}},
+        // Runs of at most 65 536 vertices, each beginning at the last quad's far
+        // side of the one before.
+        {"quad strip, three runs",
+         GL_QUAD_STRIP,
+         140001,
+         140000,
+         {{GL_TRIANGLES, 0, 32767 * 6, true},
+          {GL_TRIANGLES, 65534, 32767 * 6, true},
+          {GL_TRIANGLES, 131068, (8932 / 2 - 1) * 6, true}}},
+        {"quads, two left over", GL_QUADS, 10, 12, {{GL_TRIANGLES, 0, 12, false}}},
+        {"quads, too short", GL_QUADS, 3, 0, {}},
+        {"polygon", GL_POLYGON, 5, 5, {{GL_TRIANGLE_FAN, 0, 5, false}}},
+        {"polygon, too short", GL_POLYGON, 2, 0, {}},
+        {"triangles", GL_TRIANGLES, 7, 7, {{GL_TRIANGLES, 0, 7, false}}},
+        {"no vertex", GL_TRIANGLE_STRIP, 0, 0, {}},
+    };
+    const GLfloat normal[3] = {0.0f, 0.0f, 1.0f};
+    for (const RecordingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recording r{};
+        recordVertex(r, 9.0f, 9.0f, 9.0f, normal); // outside a primitive: not kept
+        beginPrimitive(r, c.mode);
+        for (int i = 0; i < c.vertices; ++i) {
+            recordVertex(r, static_cast<GLfloat>(i), 0.0f, 0.0f, normal);
+        }
+        EXPECT_TRUE(endPrimitive(r));
+        EXPECT_FALSE(endPrimitive(r)) << "a second glEnd";
+        EXPECT_FALSE(r.failed);
+        EXPECT_EQ(r.used, c.kept * floatsPerVertex);
+        ASSERT_EQ(r.drawCount, c.draws.size());
+        for (std::size_t i = 0; i < c.draws.size(); ++i) {
+            EXPECT_EQ(r.draws[i].mode, c.draws[i].mode) << "draw " << i;
+            EXPECT_EQ(r.draws[i].first, c.draws[i].first) << "draw " << i;
+            EXPECT_EQ(r.draws[i].count, c.draws[i].count) << "draw " << i;
+            EXPECT_EQ(r.draws[i].indexed, c.draws[i].indexed) << "draw " << i;
+        }
+        clearRecording(r);
+    }
+}
+
+TEST(ListRecording, ARefusedGrowthLeavesTheArrayAsItWas) {
+    GLfloat* items = nullptr;
+    std::size_t capacity = 0, refused = 0;
+    ASSERT_TRUE(growArray(items, capacity, 10, refused));
+    EXPECT_GE(capacity, 10u);
+    items[9] = 7.0f;
+    const std::size_t before = capacity;
+    // More than a size_t counts in bytes: refused before any allocation.
+    EXPECT_FALSE(growArray(items, capacity, SIZE_MAX / 2, refused));
+    EXPECT_EQ(refused, SIZE_MAX);
+    EXPECT_EQ(capacity, before);
+    EXPECT_TRUE(growArray(items, capacity, capacity, refused)) << "no growth is needed";
+#if !defined(__SANITIZE_ADDRESS__) // which ends the process at an allocation this large
+    // As much as the address space: refused by realloc.
+    const std::size_t tooMany = SIZE_MAX / sizeof(GLfloat) / 2;
+    EXPECT_FALSE(growArray(items, capacity, tooMany, refused));
+    EXPECT_EQ(refused, tooMany * sizeof(GLfloat));
+    EXPECT_EQ(capacity, before);
+#endif
+    EXPECT_EQ(items[9], 7.0f);
+    free(items);
+}
+
+Mat4 matrixAfter(GLenum mode, const std::function<void()>& multiply) {
     glMatrixMode(mode);
     glLoadIdentity();
     glRotatef(30.0f, 1.0f, 2.0f, 3.0f); // something to multiply, not to replace
     glScalef(2.0f, 0.5f, 1.5f);
     multiply();
-    GLdouble m[16];
-    glGetDoublev(mode == GL_PROJECTION ? GL_PROJECTION_MATRIX : GL_MODELVIEW_MATRIX, m);
+    const Mat4 m =
+        currentMatrix(mode == GL_PROJECTION ? GL_PROJECTION_MATRIX : GL_MODELVIEW_MATRIX);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
-    return std::vector<double>(m, m + 16);
+    return m;
 }
 
-void expectSameMatrix(const std::vector<double>& got, const std::vector<double>& want) {
-    for (int i = 0; i < 16; ++i) {
-        EXPECT_NEAR(got[i], want[i], 1e-5 * (1.0 + std::fabs(want[i]))) << "element " << i;
-    }
+// GLU works in double precision, the layer in single.
+void expectSameMatrix(const Mat4& got, const Mat4& want, const std::string& what) {
+    expectMatrixNear(got, want, 1e-5, what, 1e-5);
 }
 
 struct LookAtCase {
@@ -310,7 +412,7 @@ TEST(GluView, LookAtMultipliesAsMesasGluDoes) {
         {{0, 0, 10}, {0, 0, 0}, {0, 2, 0}}, // up not of unit length
     };
     for (const LookAtCase& c : cases) {
-        SCOPED_TRACE(c.eye[0]);
+        const std::string what = "eye " + std::to_string(c.eye[0]);
         const auto want = matrixAfter(GL_MODELVIEW, [&] {
             gluLookAt(c.eye[0], c.eye[1], c.eye[2], c.center[0], c.center[1], c.center[2], c.up[0],
                       c.up[1], c.up[2]);
@@ -319,7 +421,7 @@ TEST(GluView, LookAtMultipliesAsMesasGluDoes) {
             multiplyLookAt(c.eye[0], c.eye[1], c.eye[2], c.center[0], c.center[1], c.center[2],
                            c.up[0], c.up[1], c.up[2]);
         });
-        expectSameMatrix(got, want);
+        expectSameMatrix(got, want, what);
     }
 }
 
@@ -336,12 +438,12 @@ TEST(GluView, PerspectiveMultipliesAsMesasGluDoes) {
         {30, 0, 1, 100},                          // no aspect: GLU changes nothing
     };
     for (const PerspectiveCase& c : cases) {
-        SCOPED_TRACE(c.aspect);
+        const std::string what = "aspect " + std::to_string(c.aspect);
         const auto want =
             matrixAfter(GL_PROJECTION, [&] { gluPerspective(c.fovy, c.aspect, c.zNear, c.zFar); });
         const auto got = matrixAfter(
             GL_PROJECTION, [&] { multiplyPerspective(c.fovy, c.aspect, c.zNear, c.zFar); });
-        expectSameMatrix(got, want);
+        expectSameMatrix(got, want, what);
     }
 }
 
@@ -354,10 +456,7 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS(); // listing needs no display
     }
-    glutInitWindowSize(side, side);
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH);
-    glutCreateWindow("display lists test");
+    openGlWindow(&argc, argv, GLUT_DOUBLE | GLUT_DEPTH, "display lists test");
     if (!driverStreamCalls(driver)) {
         fprintf(stderr, "GLUT found no GL entry point for the replay\n");
         return 1;

@@ -1,4 +1,4 @@
-#include "app/dialogue/console.h"
+#include "dialogue/console.h"
 
 #include <cstdarg>
 #include <string>

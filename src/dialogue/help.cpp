@@ -1,6 +1,6 @@
-#include "app/dialogue/console.h"
-#include "app/dialogue/dialogue.h"
-#include "keys/view_keys.h"
+#include "dialogue/console.h"
+#include "dialogue/dialogue.h"
+#include "key_table/key_table.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
-#include "app/dialogue/dialogue.h"
-#include "app/dialogue/console.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/console.h"
 #include "number_read/number_read.h"
 
 #include <cmath>

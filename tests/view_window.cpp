@@ -1,7 +1,7 @@
-// The view tests run in a real GL context: one GLUT window, made the way the
-// program makes it, with a display callback that counts redraws.
+// The view tests' window and their main.
 
-#include "gl_context.h"
+#include "view_window.h"
+
 #include "mesh/shaft_strips.h"
 #include "support/dimensions.h"
 #include "tools/wait_until.h"
@@ -42,56 +42,12 @@ int pumpEvents() {
     return redrawCount - before;
 }
 
-Picture readPicture() {
-    glFinish();
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    Picture p;
-    p.width = viewport[2];
-    p.height = viewport[3];
-    p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_FRONT);
-    glReadPixels(0, 0, p.width, p.height, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
-    return p;
-}
-
-Mat4 currentMatrix(GLenum which) {
-    GLfloat m[16];
-    glGetFloatv(which, m);
-    Mat4 d;
-    for (int i = 0; i < 16; ++i) {
-        d[i] = m[i];
-    }
-    return d;
-}
-
-void expectNoGlError(const std::string& after) {
-    for (int i = 0; i < 8; ++i) { // a context keeps at most a few error flags
-        const GLenum error = glGetError();
-        if (error == GL_NO_ERROR) {
-            return;
-        }
-        ADD_FAILURE() << "after " << after << ": GL error 0x" << std::hex << error;
-    }
-}
-
-void expectMatrixNear(const Mat4& got, const Mat4& want, double tolerance,
-                      const std::string& what) {
-    for (int i = 0; i < 16; ++i) {
-        EXPECT_NEAR(got[i], want[i], tolerance) << what << " element " << i;
-    }
-}
-
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS(); // listing needs no display
     }
-    glutInitWindowSize(500, 500);
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_DEPTH);
-    glutCreateWindow("view test");
+    openGlWindow(&argc, argv, GLUT_DEPTH, "view test");
     // As in the program, the scene is set up before any callback: the view
     // fits viewedShaft from here on, and there is a list to draw.
     viewedShaft = dimensionsFor(20, 50, 5, 5);

@@ -1,11 +1,12 @@
-#include "gl_context.h"
 #include "support/dimensions.h"
-#include "view/keys.h"
+#include "support/projection.h"
+#include "view/key_handler.h"
 #include "view/scene.h"
+#include "view_window.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -29,15 +30,6 @@ class Keys : public testing::Test {
 };
 
 constexpr double keyTolerance = 1e-6;
-
-bool matricesDiffer(const Mat4& a, const Mat4& b) {
-    for (int i = 0; i < 16; ++i) {
-        if (std::fabs(a[i] - b[i]) > 1e-4) {
-            return true;
-        }
-    }
-    return false;
-}
 
 struct KeyCase {
     char lower, upper;
@@ -101,7 +93,7 @@ TEST_F(Keys, OppositeMovesCancel) {
 
 TEST_F(Keys, ThirtySixTurnsComeFullCircle) {
     press(std::string(18, 'C'));
-    EXPECT_TRUE(matricesDiffer(currentMatrix(GL_MODELVIEW_MATRIX), fitted)) << "half way";
+    EXPECT_FALSE(matricesNear(currentMatrix(GL_MODELVIEW_MATRIX), fitted, 1e-4)) << "half way";
     press(std::string(18, 'c'));
     expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), fitted, keyTolerance, "36 x C");
 }
@@ -122,7 +114,7 @@ TEST_F(Keys, MovesFollowEarlierTurns) {
 
 TEST_F(Keys, ReshapeRestoresTheFittedPose) {
     press("CCVZPPLUH");
-    EXPECT_TRUE(matricesDiffer(currentMatrix(GL_MODELVIEW_MATRIX), fitted));
+    EXPECT_FALSE(matricesNear(currentMatrix(GL_MODELVIEW_MATRIX), fitted, 1e-4));
     reshapeView(500, 500);
     expectMatrixNear(currentMatrix(GL_MODELVIEW_MATRIX), fitted, keyTolerance, "after reshape");
 }

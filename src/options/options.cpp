@@ -1,7 +1,7 @@
-#include "app/options.h"
+#include "options/options.h"
 
-#include "app/dialogue/dialogue.h"
 #include "app/version.h"
+#include "dialogue/dialogue.h"
 
 #include <cstring>
 #include <deque>
@@ -23,9 +23,9 @@ bool isOneOf(const char* argument, const char* const* names, std::size_t count) 
     return false;
 }
 
-// Reads the digits at p into value, at most limit; false when there are none
-// or the number is larger.
-bool readNumber(const char*& p, int limit, int& value) {
+// Reads the decimal digits of a geometry's size or offset at p into value, at
+// most limit; false when there are none or the number is larger.
+bool readGeometryNumber(const char*& p, int limit, int& value) {
     if (*p < '0' || *p > '9') {
         return false;
     }
@@ -76,11 +76,11 @@ bool completeGeometry(const char* text, int width, int height, std::string& comp
     }
     const bool sized = *p >= '0' && *p <= '9';
     if (sized) {
-        if (!readNumber(p, maxWindowSide, width) || (*p != 'x' && *p != 'X')) {
+        if (!readGeometryNumber(p, maxWindowSide, width) || (*p != 'x' && *p != 'X')) {
             return false;
         }
         ++p;
-        if (!readNumber(p, maxWindowSide, height) || width == 0 || height == 0) {
+        if (!readGeometryNumber(p, maxWindowSide, height) || width == 0 || height == 0) {
             return false;
         }
     }
@@ -90,7 +90,7 @@ bool completeGeometry(const char* text, int width, int height, std::string& comp
             int offset = 0;
             const char sign = *p;
             ++p;
-            if ((sign != '+' && sign != '-') || !readNumber(p, maxWindowOffset, offset)) {
+            if ((sign != '+' && sign != '-') || !readGeometryNumber(p, maxWindowOffset, offset)) {
                 return false;
             }
             offsets += sign + std::to_string(offset);

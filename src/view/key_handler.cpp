@@ -1,6 +1,6 @@
-#include "view/keys.h"
+#include "view/key_handler.h"
 
-#include "keys/view_keys.h"
+#include "key_table/key_table.h"
 
 #include <GL/glut.h>
 
