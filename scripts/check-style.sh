@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The habits that keep the tree tidy, checked as CI checks them: shellcheck on
-# the shell scripts, clang-format (.clang-format) on the C++ sources. Prints
-# what is off and fails; changes nothing. Installs what is missing.
+# the shell scripts, clang-format (.clang-format) on the C++ sources, ESLint
+# (eslint.config.js, from npm) on the JavaScript of web/, tests/web/ and
+# bench/web/. Prints what is off and fails; changes nothing. Installs what is
+# missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -14,4 +16,9 @@ shellcheck -x "${scripts[@]}"
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${sources[@]}"
 
-echo "Style: ${#scripts[@]} scripts and ${#sources[@]} C++ files are clean."
+install_npm_packages
+mapfile -t javascript < <(git ls-files 'web/*.js' 'tests/web/*.js' 'bench/web/*.js' eslint.config.js)
+# --no-warn-ignored: the files that eslint.config.js leaves out, says why.
+node_modules/.bin/eslint --max-warnings 0 --no-warn-ignored "${javascript[@]}"
+
+echo "Style: ${#scripts[@]} scripts, ${#sources[@]} C++ files and ${#javascript[@]} JavaScript files are clean."
