@@ -67,7 +67,8 @@
     if (event.target === canvas) {
       // Tab moves the focus on, out of the window, as everywhere in a page;
       // the program has no key on it (it ignores Tab on a desktop too).
-      if (event.key === 'Tab') event.stopImmediatePropagation();
+      // WebKitGTK's Shift+Tab (GTK's ISO_Left_Tab) has no key name, only its code.
+      if (event.key === 'Tab' || event.code === 'Tab') event.stopImmediatePropagation();
       else if (event.type === 'keydown') noteKey(event.key);
       return;
     }

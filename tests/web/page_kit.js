@@ -19,7 +19,7 @@ const os = require('node:os');
 const path = require('node:path');
 
 const { withDeadline } = require('./browser.js');
-const { decodePpm } = require('./png.js');
+const { decodePng, decodePpm } = require('./png.js');
 const states = require('../../web/page_states.js');
 
 const settings = {
@@ -100,6 +100,22 @@ function linuxPicturesOf(answers, { keys = '', args = [], ms = 120000 } = {}) {
   return linuxRuns.get(key);
 }
 
+// The picture that the page's #shrani saves, and its file's name: the link's
+// click is caught before it downloads.
+async function savedPicture(page) {
+  await page.evaluate(`(() => {
+    window.savedPicture = new Promise((resolve) => {
+      HTMLAnchorElement.prototype.click = function() { resolve({ name: this.download, href: this.href }); };
+    });
+    document.getElementById('shrani').click();
+    return true;
+  })()`);
+  const saved = await page.evaluate('window.savedPicture');
+  const prefix = 'data:image/png;base64,';
+  assert.ok(saved.href.startsWith(prefix), saved.href.slice(0, 40));
+  return { name: saved.name, picture: decodePng(Buffer.from(saved.href.slice(prefix.length), 'base64')) };
+}
+
 // axe-core's findings in the page as it is now, for WCAG 2.0, 2.1 and 2.2
 // A and AA: one line per rule and element, none expected.
 const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
@@ -119,5 +135,5 @@ async function axeViolations(page) {
 
 module.exports = {
   axeViolations, checkList, consoleText, consoleTextScript, frameCount, linuxPicturesOf, pageName,
-  requireSettings, run, settings, stateIs, stateOf, states, waitForPicture, waitForState,
+  requireSettings, run, savedPicture, settings, stateIs, stateOf, states, waitForPicture, waitForState,
 };

@@ -23,7 +23,7 @@ const { test } = require('node:test');
 const { engines, launchBrowser, serveFolder, withDeadline } = require('./browser.js');
 const {
   axeViolations, checkList, consoleText, consoleTextScript, frameCount, linuxPicturesOf, pageName,
-  requireSettings, settings, stateIs, states, waitForPicture, waitForState,
+  requireSettings, savedPicture, settings, stateIs, states, waitForPicture, waitForState,
 } = require('./page_kit.js');
 const { comparePictures, webTolerance } = require('./pictures.js');
 const { decodePng } = require('./png.js');
@@ -654,18 +654,8 @@ check('the picture saved as a PNG is the canvas\'s, named after the four values'
   await waitForPicture(page);
   await page.pressKey('c'); // a picture the first one is not
   await waitForPicture(page, 2);
-  await page.evaluate(`(() => {
-    window.savedPicture = new Promise((resolve) => {
-      HTMLAnchorElement.prototype.click = function() { resolve({ name: this.download, href: this.href }); };
-    });
-    document.getElementById('shrani').click();
-    return true;
-  })()`);
-  const saved = await page.evaluate('window.savedPicture');
-  assert.equal(saved.name, 'navojna-gred_24_30_4_3.5.png');
-  const prefix = 'data:image/png;base64,';
-  assert.ok(saved.href.startsWith(prefix), saved.href.slice(0, 40));
-  const png = decodePng(Buffer.from(saved.href.slice(prefix.length), 'base64'));
+  const { name, picture: png } = await savedPicture(page);
+  assert.equal(name, 'navojna-gred_24_30_4_3.5.png');
   const shown = await canvasPicture(page);
   compare(png, shown, 'web-saved');
   assert.ok(shaftPixels(png) > 1000, 'the saved picture has no shaft');
