@@ -111,13 +111,13 @@ build() {
     cmake --build "$dir" -j "$(nproc)"
 }
 
-# use_virtual_display_unless_set [SCREEN]: keeps DISPLAY when it is set, else
-# starts a virtual X server (start_virtual_display SCREEN).
+# use_virtual_display_unless_set: keeps DISPLAY when it is set, else starts a
+# virtual X server (start_virtual_display).
 use_virtual_display_unless_set() {
-    [ -n "${DISPLAY:-}" ] || start_virtual_display "$@"
+    [ -n "${DISPLAY:-}" ] || start_virtual_display
 }
 
-# start_virtual_display [SCREEN]: starts Xvfb with a screen of SCREEN
+# start_virtual_display: starts Xvfb with a screen of $virtual_screen
 # (WIDTHxHEIGHTxDEPTH, by default 1280x1024x24), exports DISPLAY and stops the server when
 # the shell exits. Xvfb picks a free display itself (-displayfd) and writes
 # its number once it accepts clients, so there is no race with another server
@@ -128,7 +128,7 @@ start_virtual_display() {
     mkfifo "$dir/display"
     # -noreset: by default the server resets when its last client leaves, and
     # refuses whoever connects during the reset.
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${virtual_screen:-1280x1024x24}" -nolisten tcp -noreset \
         3>"$dir/display" </dev/null >"$dir/log" 2>&1 &
     xvfb_pid=$!
     add_exit_trap stop_virtual_display

@@ -26,7 +26,8 @@ linux_build=${LINUX_BUILD:-build}
     cmake -S . -B "$linux_build" -DBUILD_TESTING=ON >/dev/null
 cmake --build "$linux_build" -j "$(nproc)" --target navojna-gred linux-pictures display_lists_test
 
-start_virtual_display 1600x1400x24
+virtual_screen=1600x1400x24
+start_virtual_display
 export LIBGL_ALWAYS_SOFTWARE=1 # Mesa's software renderer, as for the Linux tests
 
 timeout 120 "$linux_build/tests/web/display_lists_test"
