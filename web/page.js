@@ -211,7 +211,7 @@
   // window is, once the size has settled (a screenshot of the whole page
   // resizes the view for a moment), and only when the buffer would change.
   var refit = null;
-  window.addEventListener('resize', function() {
+  function refitSoon() {
     clearTimeout(refit);
     refit = setTimeout(function() {
       if (windowPart.hidden || !Module.resizeWindow) return;
@@ -226,7 +226,18 @@
         resizeTo(size);
       }
     }, 250);
-  });
+  }
+  window.addEventListener('resize', refitSoon);
+  // A zoom or a move to another screen changes the pixel ratio, which not
+  // every engine tells by a resize; a query of the ratio as it is does.
+  function watchPixelRatio() {
+    var ratio = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    ratio.addEventListener('change', function() {
+      watchPixelRatio();
+      refitSoon();
+    }, { once: true });
+  }
+  watchPixelRatio();
 
   // --- The window keys' buttons, made from the program's table -------------
   // A button presses its key on the canvas: GLUT reads its key code there as
@@ -321,6 +332,11 @@
 
   // Answers in the address, each line given to a read of its own, so that it
   // stands after its prompt as a typed one does.
+  // The page's own parts of the window (the key buttons, the picture's name,
+  // the address, the dialogue's end) and the state window, just after the
+  // first picture: made before it, they cost WebKit some milliseconds of the
+  // wait after the last answer.
+  var afterFirstPicture = null;
   var query = new URLSearchParams(location.search);
   var linkLines = query.has('odgovori') ? query.get('odgovori').split('\n') : [];
   var linkEnds = query.has('konec');
@@ -356,21 +372,27 @@
       windowSide = Math.max(width, height);
       windowPart.style.setProperty('--stran', windowSide + 'px');
       windowPart.hidden = false;
-      makeKeyButtons(keyTable);
-      nameThePicture(shaftValues);
+      afterFirstPicture = function() {
+        makeKeyButtons(keyTable);
+        nameThePicture(shaftValues);
+        share();
+        dialogueOver();
+        state(pageStates.window);
+      };
       var side = fittedSide();
       setCssSize({ width: side, height: side });
       canvas.width = pixels(side); // the first reshape takes the canvas's size
       canvas.height = pixels(side);
       showSize(cssSize);
-      state(pageStates.window);
-      share();
-      dialogueOver();
       if (landscapePhone.matches) windowPart.scrollIntoView({ block: 'start' });
       canvas.focus({ preventScroll: landscapePhone.matches });
       output.scrollTop = output.scrollHeight; // the layout may have changed the console's height
     },
     onFrameDrawn: function() {
+      if (afterFirstPicture) {
+        setTimeout(afterFirstPicture);
+        afterFirstPicture = null;
+      }
       if (saveAfterDrawing) {
         saveAfterDrawing = false;
         savePicture();

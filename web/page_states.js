@@ -6,7 +6,7 @@ var pageStates = Object.freeze({
   loading: 'nalaganje', // the program is not running yet
   waiting: 'caka', // a read waits for a line of the console
   running: 'tece', // a line was sent; the program reads and writes
-  window: 'okno', // the dialogue is over and the window is shown
+  window: 'okno', // the dialogue is over, the window shown with its first picture and its controls
   failed: 'napaka', // the program could not start, or it stopped
 });
 if (typeof module === 'object') module.exports = pageStates;

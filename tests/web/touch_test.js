@@ -5,8 +5,8 @@
 // -geometry 390x390, the layout (console above the canvas, nothing wider than
 // the screen), the input line by taps and Enter, and a console that follows
 // its newest line; a sharp picture at devicePixelRatio 3, the phone on its
-// side with the canvas beside its buttons; and a click on a button at a
-// desktop's size.
+// side with the canvas beside its buttons; and at a desktop's size a click on
+// a button and a zoom to 200 %.
 //
 // Run by scripts/test-web.sh, with the settings of page_kit.js.
 
@@ -356,6 +356,25 @@ check('at devicePixelRatio 3 the picture has the screen\'s pixels and is the Lin
   await tap(page, '#tipke button[data-tipka="p"]');
   await waitForFrames(page, 3); // the save drew one
   compare((await savedPicture(page)).picture, linux('key-1'), 'touch-ratio-3-key-p');
+});
+
+// A zoom of 200 % at a desktop's size doubles the pixel ratio: the canvas
+// keeps its 500 CSS pixels, its buffer becomes 1000 each way and the picture
+// the Linux program's at 1000 x 1000; back at 100 % it is 500 again.
+check('a zoom to 200 % and back gives the canvas the screen\'s pixels, the picture the Linux program\'s', async (t) => {
+  const page = await openPage(t, '?odgovori=20+50+5+5', { asPhone: false });
+  await waitForFrames(page, 1);
+  for (const [ratio, side] of [[2, 1000], [1, 500]]) {
+    const linux = await linuxPicturesOf('20 50 5 5', { args: ['-geometry', `${side}x${side}`] });
+    const before = await frames(page);
+    await page.chromium.send('Emulation.setDeviceMetricsOverride',
+      { width: 1280, height: 900, deviceScaleFactor: ratio, mobile: false });
+    await page.waitFor(`document.getElementById('okno').width === ${side} && ` +
+      `Number(document.body.dataset.slike) > ${before}`, 30000, `a buffer of ${side} pixels`);
+    assert.deepEqual(await page.evaluate(`[document.getElementById('okno').height, ` +
+      `document.getElementById('okno').offsetWidth, document.getElementById('sirina').value]`), [side, 500, '500']);
+    compare((await savedPicture(page)).picture, linux('first'), `zoom-${ratio}`);
+  }
 });
 
 check('on a phone the "Konec vnosa" button, tapped, ends the input', async (t) => {

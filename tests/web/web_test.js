@@ -496,6 +496,9 @@ check('axe-core finds nothing against WCAG 2.2 AA at the first prompt, mid-dialo
   await typeLine(page, 'abc'); // a note on stderr, and the window
   await waitForPicture(page);
   assert.notEqual(await consoleText(page, 'napake'), '');
+  // The note is an alert, so that it is heard as one; its text is the program's.
+  assert.deepEqual(await page.evaluate(`Array.from(document.querySelectorAll('#izpis .napake'))` +
+    `.map((s) => s.getAttribute('role'))`), ['alert']);
   assert.deepEqual(await axeViolations(page), [], 'with the window shown');
 });
 
