@@ -228,11 +228,12 @@
     }, 250);
   }
   window.addEventListener('resize', refitSoon);
-  // A zoom or a move to another screen changes the pixel ratio, which not
-  // every engine tells by a resize; a query of the ratio as it is does.
+  // A zoom changes the pixel ratio with the view's size; a move to a screen of
+  // another density changes only the ratio, which a query of it tells.
+  var ratioQuery = null; // kept, or the engine may collect it with its listener
   function watchPixelRatio() {
-    var ratio = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
-    ratio.addEventListener('change', function() {
+    ratioQuery = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    ratioQuery.addEventListener('change', function() {
       watchPixelRatio();
       refitSoon();
     }, { once: true });

@@ -358,9 +358,10 @@ check('at devicePixelRatio 3 the picture has the screen\'s pixels and is the Lin
   compare((await savedPicture(page)).picture, linux('key-1'), 'touch-ratio-3-key-p');
 });
 
-// A zoom of 200 % at a desktop's size doubles the pixel ratio: the canvas
-// keeps its 500 CSS pixels, its buffer becomes 1000 each way and the picture
-// the Linux program's at 1000 x 1000; back at 100 % it is 500 again.
+// A zoom of 200 % at a desktop's size doubles the pixel ratio and halves the
+// view's size in CSS pixels, as a browser's zoom does: the canvas keeps its
+// 500 CSS pixels, its buffer becomes 1000 each way and the picture the Linux
+// program's at 1000 x 1000; back at 100 % it is 500 again.
 check('a zoom to 200 % and back gives the canvas the screen\'s pixels, the picture the Linux program\'s', async (t) => {
   const page = await openPage(t, '?odgovori=20+50+5+5', { asPhone: false });
   await waitForFrames(page, 1);
@@ -368,7 +369,7 @@ check('a zoom to 200 % and back gives the canvas the screen\'s pixels, the pictu
     const linux = await linuxPicturesOf('20 50 5 5', { args: ['-geometry', `${side}x${side}`] });
     const before = await frames(page);
     await page.chromium.send('Emulation.setDeviceMetricsOverride',
-      { width: 1280, height: 900, deviceScaleFactor: ratio, mobile: false });
+      { width: 1400 / ratio, height: 1200 / ratio, deviceScaleFactor: ratio, mobile: false });
     await page.waitFor(`document.getElementById('okno').width === ${side} && ` +
       `Number(document.body.dataset.slike) > ${before}`, 30000, `a buffer of ${side} pixels`);
     assert.deepEqual(await page.evaluate(`[document.getElementById('okno').height, ` +
