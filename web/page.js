@@ -222,8 +222,7 @@
       }
       if (pixels(size.width) !== canvas.width || pixels(size.height) !== canvas.height ||
           size.width !== cssSize.width || size.height !== cssSize.height) {
-        showSize(size);
-        resizeTo(size);
+        if (resizeTo(size)) showSize(size);
       }
     }, 250);
   }
