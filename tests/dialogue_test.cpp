@@ -16,7 +16,7 @@ TEST(Dialogue, AnswersOnePerLinePrintTheExactTranscript) {
     EXPECT_EQ(run.out,
               transcript(report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000")));
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.unread, "\n");
+    EXPECT_EQ(run.unread, ""); // the last answer's line is taken whole
 }
 
 struct DerivedCase {
@@ -67,17 +67,21 @@ struct ReportCase {
 TEST(Dialogue, ReportShowsTheValuesInForce) {
     const ReportCase cases[] = {
         {"all on one line, float rounding shown", "20.3 12.5 4 3.5\n",
-         report("20.299999", "4.000000", "4.000000", "3.500000", "26.500000"), "\n", false},
+         report("20.299999", "4.000000", "4.000000", "3.500000", "26.500000"), "", false},
         {"rest length keeps 2^24 + 1 exactly", "20 16777217 1 1\n",
-         report("20.000000", "1.000000", "1.000000", "1.000000", "16777218.000000"), "\n", false},
+         report("20.000000", "1.000000", "1.000000", "1.000000", "16777218.000000"), "", false},
         {"thread size rounds 2^24 + 1 to single precision", "16777217 0 1 1\n",
-         report("16777216.000000", "1.000000", "1.000000", "1.000000", "1.000000"), "\n", false},
+         report("16777216.000000", "1.000000", "1.000000", "1.000000", "1.000000"), "", false},
         {"text at the first prompt fails every read", "abc\n20\n",
-         report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"), "\n20\n", true},
+         report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"), "20\n", true},
         {"text later keeps the answers before it", "30 12 x 4\n",
-         report("30.000000", "5.000000", "5.000000", "5.000000", "37.000000"), "\n", true},
+         report("30.000000", "5.000000", "5.000000", "5.000000", "37.000000"), "", true},
         {"after a failed read nothing more is read", "--5 7 7 7\n",
-         report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"), "\n", true},
+         report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"), "", true},
+        {"the next line is not read after a line that cannot be", "n\n7\n",
+         report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"), "7\n", true},
+        {"answers on lines after the last are left", "20\n50\n5 5\n6\n",
+         report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000"), "6\n", false},
         {"end of input at once", "",
          report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"), "", false},
         {"end of input after one answer", "24",
@@ -87,9 +91,9 @@ TEST(Dialogue, ReportShowsTheValuesInForce) {
         {"the rest of a line is left for the next read", "20abc",
          report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"), "", true},
         {"zero and negative values are taken", "0 -10 0 -2\n",
-         report("0.000000", "0.000000", "0.000000", "-2.000000", "-10.000000"), "\n", false},
+         report("0.000000", "0.000000", "0.000000", "-2.000000", "-10.000000"), "", false},
         {"exponents and signs", "+2e1 5E1 -.5 1e0\n",
-         report("20.000000", "-0.500000", "-0.500000", "1.000000", "49.500000"), "\n", false},
+         report("20.000000", "-0.500000", "-0.500000", "1.000000", "49.500000"), "", false},
     };
     for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,16 +138,24 @@ TEST(Dialogue, AnAnswerThatIsNotANumberGetsOneNoteWithTheTextAsTyped) {
         {"-\n", defaults, unreadableNote("Velikost trapeznega navoja", "-")},
         {"20 -x\n", report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"),
          unreadableNote("Dolzina ostalega dela gredi", "-x")},
-        // So it does with the first letter of an answer that begins like inf
-        // or nan. The read also took the letters that went on matching and
-        // the first that did not ("o" of "nope", "nd" of "Index"): those are
-        // gone, the rest of the line is shown.
-        {"nope\n", defaults, unreadableNote("Velikost trapeznega navoja", "npe")},
-        {"Nope\n", defaults, unreadableNote("Velikost trapeznega navoja", "Npe")},
+        // So it does with the letters of an answer that begins like inf or
+        // nan, and with the one that stopped them.
+        {"nope\n", defaults, unreadableNote("Velikost trapeznega navoja", "nope")},
+        {"Nope\n", defaults, unreadableNote("Velikost trapeznega navoja", "Nope")},
         {"20 50 Index\n", report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000"),
-         unreadableNote("Korak trapeznega navoja", "Iex")},
+         unreadableNote("Korak trapeznega navoja", "Index")},
         {"20 50 5 iota\n", report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000"),
-         unreadableNote("Stevilo ovojev", "ita")},
+         unreadableNote("Stevilo ovojev", "iota")},
+        {"0xp3 50\n", defaults, unreadableNote("Velikost trapeznega navoja", "0xp3 50")},
+        // A word cut short by the line end: the read took the line end
+        // looking for the rest of it, and the note shows that line only.
+        {"n\n7\n", defaults, unreadableNote("Velikost trapeznega navoja", "n")},
+        {"na\n7\n", defaults, unreadableNote("Velikost trapeznega navoja", "na")},
+        {"20 in\n7\n", report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"),
+         unreadableNote("Dolzina ostalega dela gredi", "in")},
+        {"20 50 infinit\r\n7\n",
+         report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000"),
+         unreadableNote("Korak trapeznega navoja", "infinit\\x0D")},
     };
     for (const UnreadableCase& c : cases) {
         SCOPED_TRACE("input: " + c.input);
@@ -236,6 +248,14 @@ TEST(Dialogue, RefusesAnswersOutsideTheAcceptedRanges) {
         {"a very long fraction is fine", "0." + std::string(5000, '3') + " 50 5 5\n", 0.333333343f,
          50, 5, 5, 0},
         {"binary bytes", std::string("\x01\xff\x00\x8a 20 50 5 5", 14), 20, 0, 5, 5, 1},
+        {"20001 digits with their exponent", digits(20001) + "e-20000 50 5 5\n", 1, 50, 5, 5, 0},
+        // The dialogue holds at most a mebibyte of one line: a longer answer
+        // is not read, whatever follows it; blanks before it do not count.
+        {"an answer longer than a mebibyte", digits(2 << 20) + "\n20 50 5 5\n", 20, 0, 5, 5, 1},
+        {"blank lines longer than a mebibyte", std::string(3 << 20, ' ') + "\n20 50 5 5\n", 20, 50,
+         5, 5, 0},
+        {"answers a mebibyte of blanks apart", "20" + std::string(3 << 19, ' ') + "50 5 5\n", 20,
+         50, 5, 5, 0},
         {"tiny values are finite and kept", "1e-40 1e-300 1e-45 -0\n", 1e-40f, 1e-300, 1e-45f,
          -0.0f, 0},
     };

@@ -1,7 +1,7 @@
 // The program's own copy of glibc's number read, which the Windows and web
-// builds' dialogue uses, against glibc's fscanf, which the Linux program's
-// uses: for each input the same result, the same value and the same text left
-// for the next read.
+// builds' dialogue uses, against glibc's fscanf (readNumber on Linux), which
+// the Linux program's uses: for each input the same result, the same value
+// and the same text left for the next read.
 
 #include "number_read/number_read.h"
 
@@ -22,32 +22,33 @@ struct Read {
 
 template <typename Value, typename ReadOne>
 Read readFrom(const std::string& input, ReadOne readOne) {
-    std::string copy = input;
-    FILE* in = fmemopen(copy.empty() ? nullptr : &copy[0], copy.size(), "r");
-    if (in == nullptr) {
-        in = fopen("/dev/null", "r"); // fmemopen takes no empty buffer
-    }
     Value value = -7;
+    std::size_t taken = 0;
     Read r;
-    r.result = readOne(in, &value);
+    r.result = readOne(input.data(), input.size(), &value, &taken);
     r.value = r.result == 1 ? static_cast<double>(value) : -7.0;
-    char rest[256];
-    const std::size_t n = fread(rest, 1, sizeof rest, in);
-    r.rest.assign(rest, n);
-    fclose(in);
+    r.rest = input.substr(taken);
     return r;
 }
 
 void expectSameRead(const std::string& input) {
     SCOPED_TRACE("input: \"" + input + "\"");
     const Read glibcFloat =
-        readFrom<float>(input, [](FILE* in, float* v) { return fscanf(in, "%f", v); });
+        readFrom<float>(input, [](const char* s, std::size_t n, float* v, std::size_t* t) {
+            return readNumber(s, n, v, t);
+        });
     const Read ourFloat =
-        readFrom<float>(input, [](FILE* in, float* v) { return readNumberLikeGlibc(in, v); });
+        readFrom<float>(input, [](const char* s, std::size_t n, float* v, std::size_t* t) {
+            return readNumberLikeGlibc(s, n, v, t);
+        });
     const Read glibcDouble =
-        readFrom<double>(input, [](FILE* in, double* v) { return fscanf(in, "%lf", v); });
+        readFrom<double>(input, [](const char* s, std::size_t n, double* v, std::size_t* t) {
+            return readNumber(s, n, v, t);
+        });
     const Read ourDouble =
-        readFrom<double>(input, [](FILE* in, double* v) { return readNumberLikeGlibc(in, v); });
+        readFrom<double>(input, [](const char* s, std::size_t n, double* v, std::size_t* t) {
+            return readNumberLikeGlibc(s, n, v, t);
+        });
     for (const auto& [ours, glibc] :
          {std::pair{ourFloat, glibcFloat}, std::pair{ourDouble, glibcDouble}}) {
         EXPECT_EQ(ours.result, glibc.result);

@@ -15,6 +15,13 @@
 // window manager that starts replaces it; one naming a live window is left
 // alone. Without a display it does nothing, and glutInit says what is wrong.
 void forgetAGoneWindowManager(int argc, char** argv);
+
+// Call once glutInit has returned. The check's connection stays open until
+// then: an X server whose last client leaves resets itself, and where the
+// program is its only client a connection made by glutInit during that reset
+// would fail ("failed to open display"), or at best wait for it.
+void endTheWindowManagerCheck();
 #else
 inline void forgetAGoneWindowManager(int, char**) {}
+inline void endTheWindowManagerCheck() {}
 #endif

@@ -9,19 +9,24 @@ namespace {
 
 bool badWindow = false;
 
+// The connection of the check, open until glutInit has made its own.
+Display* checked = nullptr;
+
 int noteBadWindow(Display*, XErrorEvent* error) {
     badWindow = badWindow || error->error_code == BadWindow;
     return 0;
 }
 
-// The display that glutInit will open: -display's, else DISPLAY's.
+// The display that glutInit will open: the last -display's, as freeglut
+// takes each in turn, else DISPLAY's.
 const char* displayName(int argc, char** argv) {
+    const char* name = nullptr;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "-display") == 0) {
-            return argv[i + 1];
+            name = argv[++i];
         }
     }
-    return nullptr;
+    return name;
 }
 
 // The one window that property names on the root, as freeglut reads it; 0
@@ -60,6 +65,7 @@ void forgetAGoneWindowManager(int argc, char** argv) {
     if (display == nullptr) {
         return;
     }
+    checked = display;
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check != None) {
         // No window manager can start between the look and the removal.
@@ -69,6 +75,13 @@ void forgetAGoneWindowManager(int argc, char** argv) {
             XDeleteProperty(display, DefaultRootWindow(display), check);
         }
         XUngrabServer(display);
+        XFlush(display);
     }
-    XCloseDisplay(display);
+}
+
+void endTheWindowManagerCheck() {
+    if (checked != nullptr) {
+        XCloseDisplay(checked);
+        checked = nullptr;
+    }
 }

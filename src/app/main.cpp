@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     chooseGlutDisplay();                        // DISPLAY names no display device on Windows
     forgetAGoneWindowManager(argc, argv);       // or glutInit dies of its gone window (X only)
     glutInit(&argc, argv);
+    endTheWindowManagerCheck();      // glutInit's own connection keeps the server from resetting
     glutInitDisplayMode(GLUT_DEPTH); // single-buffered RGBA with depth
     // GLUT shows a window as soon as it is created, and a window manager may
     // give it the keyboard. Asking first, with the display already open (so

@@ -6,6 +6,23 @@
 
 namespace {
 
+// The text being read, as a stream would give it: one character at a time,
+// EOF at its end, and a character given back.
+struct Cursor {
+    const char* at;
+    const char* end;
+};
+
+int next(Cursor& in) {
+    return in.at < in.end ? static_cast<unsigned char>(*in.at++) : EOF;
+}
+
+void giveBack(int c, Cursor& in) {
+    if (c != EOF) {
+        --in.at;
+    }
+}
+
 bool lowerIs(int c, char want) {
     return c != EOF && std::tolower(c) == want;
 }
@@ -13,10 +30,10 @@ bool lowerIs(int c, char want) {
 // Keeps c, then reads on while the input spells rest, case aside, keeping each
 // character; false at the first that does not, which stays taken, as glibc
 // takes it.
-bool spells(FILE* in, int& c, std::string& text, const char* rest) {
+bool spells(Cursor& in, int& c, std::string& text, const char* rest) {
     for (; *rest != '\0'; ++rest) {
         text += static_cast<char>(c);
-        if (!lowerIs(c = getc(in), *rest)) {
+        if (!lowerIs(c = next(in), *rest)) {
             return false;
         }
     }
@@ -29,9 +46,9 @@ bool spells(FILE* in, int& c, std::string& text, const char* rest) {
 // a word that stops matching "nan", "inf" or "infinity" fails with the
 // mismatching character taken. False for a matching failure; atEnd tells
 // whether the input ended before the first character.
-bool collect(FILE* in, std::string& text, bool& atEnd) {
+bool collect(Cursor& in, std::string& text, bool& atEnd) {
     int c;
-    while ((c = getc(in)) != EOF && std::isspace(c)) {
+    while ((c = next(in)) != EOF && std::isspace(c)) {
     }
     atEnd = c == EOF;
     if (atEnd) {
@@ -41,7 +58,7 @@ bool collect(FILE* in, std::string& text, bool& atEnd) {
     if (c == '-' || c == '+') {
         text += static_cast<char>(c);
         signs = 1;
-        if ((c = getc(in)) == EOF) {
+        if ((c = next(in)) == EOF) {
             return false;
         }
     }
@@ -52,11 +69,11 @@ bool collect(FILE* in, std::string& text, bool& atEnd) {
         if (!spells(in, c, text, "nf")) {
             return false;
         }
-        if ((c = getc(in)) == EOF) {
+        if ((c = next(in)) == EOF) {
             return true;
         }
         if (!lowerIs(c, 'i')) {
-            ungetc(c, in);
+            giveBack(c, in);
             return true;
         }
         return spells(in, c, text, "nity");
@@ -66,17 +83,17 @@ bool collect(FILE* in, std::string& text, bool& atEnd) {
     char exponentLetter = 'e';
     if (c == '0') {
         text += static_cast<char>(c);
-        c = getc(in);
+        c = next(in);
         if (lowerIs(c, 'x')) {
             text += static_cast<char>(c);
             hex = true;
             exponentLetter = 'p';
-            c = getc(in);
+            c = next(in);
         } else {
             digit = true;
         }
     }
-    for (; c != EOF; c = getc(in)) {
+    for (; c != EOF; c = next(in)) {
         if (std::isdigit(c) || (hex && !exponent && std::isxdigit(c))) {
             digit = true;
         } else if (exponent && std::tolower(text.back()) == exponentLetter &&
@@ -86,7 +103,7 @@ bool collect(FILE* in, std::string& text, bool& atEnd) {
         } else if (!dot && c == '.') {
             dot = true;
         } else {
-            ungetc(c, in);
+            giveBack(c, in);
             break;
         }
         text += static_cast<char>(c);
@@ -96,10 +113,14 @@ bool collect(FILE* in, std::string& text, bool& atEnd) {
 }
 
 template <typename Value, typename Convert>
-int readLikeGlibc(FILE* in, Value* value, Convert convert) {
+int readLikeGlibc(const char* chars, std::size_t length, Value* value, std::size_t* taken,
+                  Convert convert) {
+    Cursor in{chars, chars + length};
     std::string text;
     bool atEnd = false;
-    if (!collect(in, text, atEnd)) {
+    const bool collected = collect(in, text, atEnd);
+    *taken = static_cast<std::size_t>(in.at - chars);
+    if (!collected) {
         return atEnd ? EOF : 0;
     }
     // The collected text may still be no number ("-." or "."); glibc then
@@ -113,32 +134,56 @@ int readLikeGlibc(FILE* in, Value* value, Convert convert) {
     return 1;
 }
 
+#if defined(__GLIBC__)
+// glibc's own read, on a stream over the text: where it stopped is where the
+// stream stands.
+template <typename Value>
+int readWithFscanf(const char* text, std::size_t length, const char* format, Value* value,
+                   std::size_t* taken) {
+    *taken = 0;
+    if (length == 0) {
+        return EOF;
+    }
+    FILE* in = fmemopen(const_cast<char*>(text), length, "r");
+    if (in == nullptr) {
+        return 0; // no memory for the stream: taken as text that cannot be read
+    }
+    const int result = fscanf(in, format, value);
+    const long at = ftell(in);
+    fclose(in);
+    *taken = at < 0 ? length : static_cast<std::size_t>(at);
+    return result;
+}
+#endif
+
 } // namespace
 
-int readNumberLikeGlibc(FILE* in, float* value) {
-    return readLikeGlibc(in, value, [](const char* s, char** end) { return std::strtof(s, end); });
+int readNumberLikeGlibc(const char* text, std::size_t length, float* value, std::size_t* taken) {
+    return readLikeGlibc(text, length, value, taken,
+                         [](const char* s, char** end) { return std::strtof(s, end); });
 }
 
-int readNumberLikeGlibc(FILE* in, double* value) {
-    return readLikeGlibc(in, value, [](const char* s, char** end) { return std::strtod(s, end); });
+int readNumberLikeGlibc(const char* text, std::size_t length, double* value, std::size_t* taken) {
+    return readLikeGlibc(text, length, value, taken,
+                         [](const char* s, char** end) { return std::strtod(s, end); });
 }
 
 // The one place where the builds differ in reading: the Linux program keeps
 // the C library's own formatted read, which the other builds copy.
 #if defined(__GLIBC__)
-int readNumber(FILE* in, float* value) {
-    return fscanf(in, "%f", value);
+int readNumber(const char* text, std::size_t length, float* value, std::size_t* taken) {
+    return readWithFscanf(text, length, "%f", value, taken);
 }
 
-int readNumber(FILE* in, double* value) {
-    return fscanf(in, "%lf", value);
+int readNumber(const char* text, std::size_t length, double* value, std::size_t* taken) {
+    return readWithFscanf(text, length, "%lf", value, taken);
 }
 #else
-int readNumber(FILE* in, float* value) {
-    return readNumberLikeGlibc(in, value);
+int readNumber(const char* text, std::size_t length, float* value, std::size_t* taken) {
+    return readNumberLikeGlibc(text, length, value, taken);
 }
 
-int readNumber(FILE* in, double* value) {
-    return readNumberLikeGlibc(in, value);
+int readNumber(const char* text, std::size_t length, double* value, std::size_t* taken) {
+    return readNumberLikeGlibc(text, length, value, taken);
 }
 #endif

@@ -80,7 +80,7 @@ inline std::vector<DialogueCase> dialogueCases() {
          ""},
     };
     const DialogueCase partial[] = {
-        partialNumber("0xp3 50 5 5", shortShaftReport, unreadableNote(size, "0p3 50 5 5")),
+        partialNumber("0xp3 50 5 5", shortShaftReport, unreadableNote(size, "0xp3 50 5 5")),
         partialNumber("0x.p1 50 5 5", zeroReport, unreadableNote(rest, "p1 50 5 5")),
         partialNumber(".e1 50 5 5", shortShaftReport, unreadableNote(size, ".e1 50 5 5")),
         partialNumber("1e 50 5 5", oneReport, ""),
@@ -89,10 +89,26 @@ inline std::vector<DialogueCase> dialogueCases() {
                       refusedNote(size, "1000000000", "20.000000") +
                           unreadableNote(rest, "(1) 50 5 5")),
         partialNumber("- 50 5 5", shortShaftReport, unreadableNote(size, "- 50 5 5")),
-        partialNumber("+. 50 5 5", shortShaftReport, unreadableNote(size, "+ 50 5 5")),
-        partialNumber("infinit 50 5 5", shortShaftReport, unreadableNote(size, "i50 5 5")),
+        partialNumber("+. 50 5 5", shortShaftReport, unreadableNote(size, "+. 50 5 5")),
+        partialNumber("infinit 50 5 5", shortShaftReport, unreadableNote(size, "infinit 50 5 5")),
+        // A word cut short by the line end, whose read takes the line end
+        // looking for the rest: the note and the prompts come at once, with
+        // the pipe still open and no further line written.
+        partialNumber("n", shortShaftReport, unreadableNote(size, "n")),
+        partialNumber("na", shortShaftReport, unreadableNote(size, "na")),
+        partialNumber("in", shortShaftReport, unreadableNote(size, "in")),
+        partialNumber("infinit", shortShaftReport, unreadableNote(size, "infinit")),
     };
     cases.insert(cases.end(), std::begin(partial), std::end(partial));
+    // Each exponent stops at the line end; each answer is read all the same.
+    cases.push_back({"exponents cut by the line end",
+                     {{firstPrompt, "20e\n"},
+                      {prompts[1], "50e+\n"},
+                      {prompts[2], "5E-\n"},
+                      {prompts[3], "5e\n"}},
+                     false,
+                     transcript(defaultsReport),
+                     ""});
     return cases;
 }
 

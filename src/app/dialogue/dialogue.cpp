@@ -2,14 +2,23 @@
 #include "app/dialogue/console.h"
 #include "number_read/number_read.h"
 
-#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
 
 constexpr std::size_t shownTextLength = 20; // of an answer that could not be read
 
+// The longest stretch of one line that the dialogue holds: far more than any
+// answer, and a bound on the memory an endless line can take.
+constexpr std::size_t longestAnswerText = 1 << 20;
+
+// The dialogue reads its input a line at a time and each number from the line
+// it holds. A read by scanf's rules on the stream itself could take a line end
+// while it looks for the rest of a word ("n" and Enter) and then wait for the
+// next line; on the line it ends with the line.
+//
 // Once a read has failed, the text that stopped it is still the next input, so
 // every later read would stop at it again. The dialogue then reads no more:
 // the prompts follow one another and the values keep their defaults.
@@ -17,48 +26,58 @@ struct Reading {
     FILE* in;
     FILE* out;
     FILE* err;
+    std::string line; // the rest of the line that answers come from
+    bool wholeLine;   // whether line ends with its line end or with the input
     bool stopped;
 };
 
-// Whether a formatted read takes c as the first character of a number: a
-// sign, a digit, a point, or the start of inf or nan. A read that fails after
-// such a character has taken it from the input.
-bool startsNumber(int c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'i' || c == 'I' ||
-           c == 'n' || c == 'N';
+// The C locale's white space, which a read skips before a number.
+constexpr const char* blanks = " \t\n\v\f\r";
+
+bool isBlank(int c) {
+    return c != '\0' && std::strchr(blanks, c) != nullptr;
 }
 
-// The text of the failed answer as typed, for the note: its first character
-// (when the read took it) and the rest of its line, control and non-ASCII bytes
-// as \xHH, at most shownTextLength characters. It reads only up to the end of
-// that line, which a terminal has delivered already. When the read took more
-// than one character ("-." of "-.x", "no" of "nope"), those after the first
-// are gone: a read by scanf's rules does not give them back.
-std::string typedText(FILE* in, int first, bool& decimalComma) {
-    std::string typed;
-    if (startsNumber(first)) {
-        typed += static_cast<char>(first);
+// The next line's text, from its first character that is not white space (the
+// read would skip it all the same, line ends included) to its line end, or as
+// much as longestAnswerText allows. False at the end of input.
+bool takeLine(Reading& reading) {
+    reading.line.clear();
+    int c;
+    while ((c = fgetc(reading.in)) != EOF && isBlank(c)) {
     }
-    for (int c; typed.size() <= shownTextLength && (c = fgetc(in)) != EOF;) {
-        if (c == '\n') {
-            ungetc(c, in);
+    for (; c != EOF; c = fgetc(reading.in)) {
+        reading.line += static_cast<char>(c);
+        if (c == '\n' || reading.line.size() == longestAnswerText) {
             break;
         }
-        typed += static_cast<char>(c);
     }
+    reading.wholeLine = c == '\n' || c == EOF;
+    return !reading.line.empty();
+}
+
+// What stood on the answer's line from where the answer began, as the note
+// shows it: control and non-ASCII bytes as \xHH, at most shownTextLength
+// characters.
+std::string typedText(const std::string& typed, bool& decimalComma) {
     decimalComma = typed.size() > 1 && typed[0] == ',' && typed[1] >= '0' && typed[1] <= '9';
     return shownBytes(typed.substr(0, shownTextLength)) +
            (typed.size() > shownTextLength ? "..." : "");
 }
 
-void noteUnreadable(Reading& reading, const char* name, int first) {
+void noteUnreadable(Reading& reading, const char* name, std::size_t start) {
+    std::string typed = reading.line.substr(start);
+    if (!typed.empty() && typed.back() == '\n') {
+        typed.pop_back();
+    }
     bool decimalComma = false;
-    const std::string text = typedText(reading.in, first, decimalComma);
+    const std::string text = typedText(typed, decimalComma);
     fprintf(reading.err,
             "Odgovora za \"%s\" ni mogoce prebrati: \"%s\"; ta in vse naslednje vrednosti "
             "ostanejo privzete.%s\n",
             name, text.c_str(),
             decimalComma ? " Decimalna mesta loci s piko, na primer 12.5." : "");
+    reading.stopped = true; // the default stays
 }
 
 // One formatted read per value. The prompt is flushed first so that it is on
@@ -69,23 +88,33 @@ void readValue(Reading& reading, const char* name, double limit, Value& field) {
     if (reading.stopped) {
         return;
     }
-    // The read skips white space first; skipping it here, the same way, shows
-    // the character the answer begins with, for the note.
-    int first;
-    while ((first = fgetc(reading.in)) != EOF && isspace(first)) {
-    }
-    if (first != EOF) {
-        ungetc(first, reading.in);
-    }
     Value answer;
-    const int converted = readNumber(reading.in, &answer);
-    if (converted != 1) {
-        reading.stopped = true; // the default stays
-        if (converted == 0) {
-            noteUnreadable(reading, name, first); // at the end of input there is nothing to show
+    std::size_t start = 0;
+    std::size_t taken = 0;
+    int converted = EOF;
+    while (converted == EOF) {
+        start = reading.line.find_first_not_of(blanks);
+        if (start == std::string::npos) {
+            if (!takeLine(reading)) {
+                reading.stopped = true; // the end of input: nothing to show
+                return;
+            }
+            continue;
         }
+        converted =
+            readNumber(reading.line.data() + start, reading.line.size() - start, &answer, &taken);
+        if (converted == EOF) {
+            reading.line.clear(); // white space by the C library's reckoning
+        }
+    }
+    const std::size_t end = start + taken;
+    // A number that runs to the end of as much of a line as is held may go on
+    // past it: an answer that long is not read.
+    if (converted != 1 || (end == reading.line.size() && !reading.wholeLine)) {
+        noteUnreadable(reading, name, start);
         return;
     }
+    reading.line.erase(0, end);
     if (std::isfinite(answer) && std::fabs(answer) <= limit) {
         field = answer;
         return;
@@ -143,7 +172,7 @@ void askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE* err) {
     printConsole(out, "Dobrodosli v programu za 3D izris trapezne navojne gredi   \n");
     printConsole(out, "Podaj naslednje podatke za izris gredi\n");
 
-    Reading reading{in, out, err, false};
+    Reading reading{in, out, err, {}, true, false};
     printConsole(out, "Velikost trapeznega navoja =  \n");
     readValue(reading, "Velikost trapeznega navoja", maxLength, dims.threadSize);
     printConsole(out, "Dolzina ostalega dela gredi =  \n");
