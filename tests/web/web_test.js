@@ -670,7 +670,18 @@ check('the end of the dialogue is said, and "Znova od začetka" starts a new one
   assert.equal(await page.evaluate(`document.getElementById('konec-dialoga').offsetHeight > 0 && ` +
     `document.getElementById('vnos').disabled`), true);
   await page.evaluate(`document.getElementById('znova').click()`);
-  await page.waitFor(`${stateIs(states.waiting)} && location.search === ''`, 30000, 'a new dialogue');
+  // The old page goes while it is asked: an engine may fail that question,
+  // and it is asked again of the new page, within the one deadline.
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    try {
+      await page.waitFor(`${stateIs(states.waiting)} && location.search === ''`,
+        Math.max(1000, deadline - Date.now()), 'a new dialogue');
+      break;
+    } catch (error) {
+      if (/^waited /.test(error.message) || Date.now() > deadline) throw error;
+    }
+  }
   assert.equal(await consoleText(page, 'izhod'), greeting + prompts[0]);
   assert.equal(await consoleText(page, 'vnos'), '');
   assert.equal(await page.evaluate(`document.getElementById('vnos').disabled || ` +
