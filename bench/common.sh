@@ -13,7 +13,8 @@ machine_line() {
 }
 
 # median_first_frame ANSWERS PROGRAM [ARGS...]: the median by time of five
-# runs of bench/first-frame, as "seconds peak-KiB".
+# runs of bench/first-frame, as "seconds peak-KiB seconds-to-waiting" (the
+# last from the same run).
 median_first_frame() {
     for _ in 1 2 3 4 5; do build-bench/bench/first-frame "$@"; done |
         sort -n | sed -n 3p

@@ -3,8 +3,10 @@
 // end there, and measures the time from that write to the first finished
 // frame of its window "Navojna gred" (the window's corner shows the blue
 // background). Then it closes the window and prints:
-// seconds-to-first-frame peak-RSS-in-KiB. Each wait has a deadline; a missed
-// one ends it with status 1.
+// seconds-to-first-frame peak-RSS-in-KiB seconds-from-start-to-waiting, the
+// last the time from the start of the process until it waits for its answers
+// (what the program does before its first prompt). Each wait has a deadline;
+// a missed one ends it with status 1.
 
 #include "support/viewer_process.h"
 #include "tools/wait_until.h"
@@ -45,10 +47,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "first-frame: no X display\n");
         return 1;
     }
+    const Clock::time_point launched = Clock::now();
     ViewerProcess program = startProgram(std::vector<std::string>(argv + 2, argv + argc));
     if (!waitUntilReadingInput(program, deadlineMs)) {
         return fail(program, "the program did not wait for its answers");
     }
+    const double toWaiting = secondsSince(launched);
     const Clock::time_point start = Clock::now();
     writeInput(program, std::string(argv[1]) + "\n");
     // The window comes once the answers are in; GLUT without a window manager
@@ -79,6 +83,6 @@ int main(int argc, char** argv) {
     // The program is this process's only child, so the children's peak is its.
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    printf("%.3f %ld\n", seconds, usage.ru_maxrss);
+    printf("%.3f %ld %.3f\n", seconds, usage.ru_maxrss, toWaiting);
     return 0;
 }

@@ -23,13 +23,14 @@ for bench in mesh_bench stream_bench; do
 done
 
 echo
-echo "| program | answers | last answer to first frame (s) | peak memory (MiB) |"
-echo "|---|---|---|---|"
-read -r fs fk < <(median_first_frame "20 50 5 5" build-bench/bench/empty_frame)
-printf '| minimal GLUT program (floor) | - | %s | %d |\n' "$fs" $((fk / 1024))
+echo "| program | answers | last answer to first frame (s) | against the floor | peak memory (MiB) | start to waiting for the answers (s) |"
+echo "|---|---|---|---|---|---|"
+read -r fs fk fw < <(median_first_frame "20 50 5 5" build-bench/bench/empty_frame)
+printf '| minimal GLUT program (floor) | - | %s | 1.00 | %d | %s |\n' "$fs" $((fk / 1024)) "$fw"
 for turns in 5 10 100 1000 5000 10000; do
-    read -r s k < <(median_first_frame "20 50 5 $turns" build-bench/navojna-gred)
-    printf '| navojna-gred | 20 50 5 %s | %s | %d |\n' "$turns" "$s" $((k / 1024))
+    read -r s k w < <(median_first_frame "20 50 5 $turns" build-bench/navojna-gred)
+    printf '| navojna-gred | 20 50 5 %s | %s | %s | %d | %s |\n' "$turns" "$s" \
+        "$(awk -v a="$s" -v b="$fs" 'BEGIN { printf "%.2f", a / b }')" $((k / 1024)) "$w"
 done
 
 echo
@@ -38,6 +39,6 @@ echo
 echo "| answers | last answer to first frame (s) | peak memory (MiB) |"
 echo "|---|---|---|"
 for answers in "20 50 5 10000" "20 50 1e-9 10000" "1e9 -1e9 1e9 10000" "1e9 1e9 1e-9 10000"; do
-    read -r s k < <(median_first_frame "$answers" build-bench/navojna-gred)
+    read -r s k _ < <(median_first_frame "$answers" build-bench/navojna-gred)
     printf '| %s | %s | %d |\n' "$answers" "$s" $((k / 1024))
 done

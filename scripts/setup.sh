@@ -8,7 +8,7 @@ packages=(
     freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
     libgtest-dev libbenchmark-dev libpng-dev
     xvfb libx11-dev libxtst-dev netpbm tmux
-    openbox locales
+    openbox locales weston xwayland
 )
 
 # How long an install waits for another apt-get or dpkg to finish (seconds).

@@ -19,7 +19,8 @@ void forgetAGoneWindowManager(int argc, char** argv);
 // Call once glutInit has returned. The check's connection stays open until
 // then: an X server whose last client leaves resets itself, and where the
 // program is its only client a connection made by glutInit during that reset
-// would fail ("failed to open display"), or at best wait for it.
+// would fail ("failed to open display"), or at best wait for it. The driver's
+// warm-up draws through it before (driver_warm_up.h).
 void endTheWindowManagerCheck();
 #else
 inline void forgetAGoneWindowManager(int, char**) {}

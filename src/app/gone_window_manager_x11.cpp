@@ -1,3 +1,4 @@
+#include "app/check_connection_x11.h"
 #include "app/gone_window_manager.h"
 
 #include <X11/Xatom.h>
@@ -77,6 +78,10 @@ void forgetAGoneWindowManager(int argc, char** argv) {
         XUngrabServer(display);
         XFlush(display);
     }
+}
+
+Display* windowManagerCheckConnection() {
+    return checked;
 }
 
 void endTheWindowManagerCheck() {

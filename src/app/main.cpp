@@ -1,5 +1,6 @@
 #include "app/build_shaft.h"
 #include "app/dialogue/dialogue.h"
+#include "app/driver_warm_up.h"
 #include "app/glut_display.h"
 #include "app/gone_window_manager.h"
 #include "app/options.h"
@@ -30,8 +31,9 @@ int main(int argc, char** argv) {
     chooseGlutDisplay();                        // DISPLAY names no display device on Windows
     forgetAGoneWindowManager(argc, argv);       // or glutInit dies of its gone window (X only)
     glutInit(&argc, argv);
-    endTheWindowManagerCheck();      // glutInit's own connection keeps the server from resetting
     glutInitDisplayMode(GLUT_DEPTH); // single-buffered RGBA with depth
+    warmUpTheDriver();               // a first drawing off screen, for a quick first picture
+    endTheWindowManagerCheck();      // glutInit's own connection keeps the server from resetting
     // GLUT shows a window as soon as it is created, and a window manager may
     // give it the keyboard. Asking first, with the display already open (so
     // that a missing display fails before the first prompt), keeps the

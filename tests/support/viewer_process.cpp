@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +40,7 @@ ViewerProcess startProgram(const std::vector<std::string>& command) {
     ViewerProcess viewer;
     viewer.pid = fork();
     if (viewer.pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL); // a test killed on its timeout leaves no program behind
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);

@@ -196,6 +196,13 @@ check('the console shows what the Linux program writes, stderr set apart', async
     { name: 'a NaN with its parenthesis', lines: ['20 50 NaN(0x1) 5'] },
     { name: 'an exponent without digits, a bare hexadecimal point', lines: ['20 1e 0x. 5'] },
     { name: 'a word that begins like nan', lines: ['nope'] },
+    // Words cut short by the line end: the note and the prompts come with no
+    // further line typed.
+    { name: 'n and Enter', lines: ['n'] },
+    { name: 'na and Enter', lines: ['na'] },
+    { name: 'in and Enter', lines: ['in'] },
+    { name: 'infinit and Enter', lines: ['infinit'] },
+    { name: 'exponents cut by the line end', lines: ['20e', '50e+', '5E-', '5e'] },
   ];
   for (const c of cases) {
     await t.test(c.name, async (tt) => {
