@@ -5,7 +5,8 @@
 # and in base64, so that it opens from disk, from any server and offline.
 # Beside it the zip build-web/navojna-gred-<version>-web.zip holds that file,
 # LICENSE and README.txt. The CMake tree is build-emscripten/. Installs what
-# is missing, as the other scripts do; downloads no toolchain.
+# is missing, as the other scripts do; downloads no toolchain. The page is
+# web/index.html with its script (web/page_states.js, web/page.js) put in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -38,17 +39,20 @@ parts=
 new_temp_dir parts
 packed "$tree/navojna-gred.js" >"$parts/js"
 packed "$tree/navojna-gred.wasm" >"$parts/wasm"
-awk -v js="$parts/js" -v wasm="$parts/wasm" '
+# The page's own script: its states first, which the tests read too.
+cat web/page_states.js web/page.js >"$parts/page"
+awk -v page="$parts/page" -v js="$parts/js" -v wasm="$parts/wasm" '
     function put(file,  line) {
         while ((getline line <file) > 0) print line
         close(file)
     }
+    $0 == "@NAVOJNA_PAGE_SCRIPT@" { put(page); found++; next }
     $0 == "@NAVOJNA_PROGRAM_JS@" { put(js); found++; next }
     $0 == "@NAVOJNA_PROGRAM_WASM@" { put(wasm); found++; next }
     { print }
-    END { if (found != 2) exit 1 }
+    END { if (found != 3) exit 1 }
 ' web/index.html >"$page" || {
-    echo "web/index.html lacks a line @NAVOJNA_PROGRAM_JS@ or @NAVOJNA_PROGRAM_WASM@" >&2
+    echo "web/index.html lacks a line @NAVOJNA_PAGE_SCRIPT@, @NAVOJNA_PROGRAM_JS@ or @NAVOJNA_PROGRAM_WASM@" >&2
     exit 1
 }
 

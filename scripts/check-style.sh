@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The habits that keep the tree tidy, checked as CI checks them: shellcheck on
-# the shell scripts, clang-format (.clang-format) on the C++ sources, and
-# includes that name their layer. Prints what is off and fails; changes
-# nothing. Installs what is missing.
+# the shell scripts, clang-format (.clang-format) on the C++ sources,
+# includes that name their layer, and ESLint (eslint.config.js, from npm) on
+# the JavaScript of web/, tests/web/ and bench/web/. Prints what is off and
+# fails; changes nothing. Installs what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -30,4 +31,9 @@ if widened=$(git grep -nE 'include_directories\(.*(PROJECT|CMAKE_CURRENT)_SOURCE
     exit 1
 fi
 
-echo "Style: ${#scripts[@]} scripts and ${#sources[@]} C++ files are clean."
+install_npm_packages
+mapfile -t javascript < <(git ls-files 'web/*.js' 'tests/web/*.js' 'bench/web/*.js' eslint.config.js)
+# --no-warn-ignored: the files that eslint.config.js leaves out, says why.
+node_modules/.bin/eslint --max-warnings 0 --no-warn-ignored "${javascript[@]}"
+
+echo "Style: ${#scripts[@]} scripts, ${#sources[@]} C++ files and ${#javascript[@]} JavaScript files are clean."

@@ -72,6 +72,17 @@ install_missing_packages() {
         install -y --no-install-recommends "${missing[@]}" </dev/null
 }
 
+# install_npm_packages: the npm packages of package.json (axe-core for the
+# web tests, ESLint for the style check), at the versions of package-lock.json,
+# into node_modules/ at the top; again only when the lock file has changed.
+install_npm_packages() {
+    install_missing_packages nodejs
+    command -v npm >/dev/null || install_missing_packages npm
+    [ -f node_modules/.package-lock.json ] && [ node_modules/.package-lock.json -nt package-lock.json ] &&
+        return 0
+    npm ci --no-audit --no-fund --loglevel=error </dev/null
+}
+
 # apt-get update, waiting for the lock of the package lists: apt waits for
 # dpkg's lock (DPkg::Lock::Timeout) but fails at once on that one.
 apt_get_update() {
@@ -154,7 +165,8 @@ use_virtual_display_unless_set() {
     [ -n "${DISPLAY:-}" ] || start_virtual_display
 }
 
-# start_virtual_display: starts Xvfb, exports DISPLAY and stops the server when
+# start_virtual_display: starts Xvfb with a screen of $virtual_screen
+# (WIDTHxHEIGHTxDEPTH, by default 1280x1024x24), exports DISPLAY and stops the server when
 # the shell exits. Xvfb picks a free display itself (-displayfd) and writes
 # its number once it accepts clients, so there is no race with another server
 # taking the same number, and that number is the sign that it is ready.
@@ -164,7 +176,7 @@ start_virtual_display() {
     mkfifo "$dir/display"
     # -noreset: by default the server resets when its last client leaves, and
     # refuses whoever connects during the reset.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${virtual_screen:-1280x1024x24}" -nolisten tcp -noreset \
         3>"$dir/display" </dev/null >"$dir/log" 2>&1 &
     xvfb_pid=$!
     add_exit_trap stop_virtual_display

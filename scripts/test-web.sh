@@ -7,9 +7,11 @@
 # ${LINUX_BUILD:-build}: its console text, its pictures after keys and a resize;
 # and on a phone in Chromium's device emulation (taps on the key buttons, the
 # layout). NAVOJNA_WEB_ENGINES=chromium,firefox,webkit (the default) names the
-# engines of web_test.js. Uses DISPLAY when it is set, else starts Xvfb.
-# Pictures of failures, the measured picture differences and the page's
-# screenshots go to build-web-test/.
+# engines of web_test.js. Runs in a virtual X server of its own (Xvfb), whose
+# screen holds the Linux program's window of 1170 pixels, the picture of a
+# phone's 390 CSS pixels at devicePixelRatio 3. The accessibility checks use
+# axe-core from npm (package.json). Pictures of failures, the measured
+# picture differences and the page's screenshots go to build-web-test/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -17,10 +19,14 @@ source scripts/setup.sh
 # node-ws: the WebSocket of the DevTools protocol and of BiDi for Node
 # (tests/web/browser.js).
 install_missing_packages chromium firefox-esr webkit2gtk-driver nodejs node-ws xvfb
+install_npm_packages
 bash scripts/build-web.sh
 
 build_linux_tests navojna-gred linux-pictures display_lists_test number-table-record
-use_test_display
+
+virtual_screen=1600x1400x24
+start_virtual_display
+export LIBGL_ALWAYS_SOFTWARE=1 # Mesa's software renderer, as for the Linux tests
 
 timeout 120 "$linux_build/tests/web/display_lists_test"
 

@@ -1,8 +1,9 @@
 // Where the browser and a terminal differ for the program: a read of stdin
 // waits for the page's input line instead of blocking, the window's WebGL
 // context is made while the dialogue waits, the window is shown when the
-// event loop starts, as GLUT shows it on a desktop, and the page hears of
-// every finished picture.
+// event loop starts, as GLUT shows it on a desktop, with what the page makes
+// of the program's own (its window size, keys and values), and the page
+// hears of every finished picture.
 
 mergeInto(LibraryManager.library, {
   // stdin's reads suspend the program (Asyncify) while no line is there and
@@ -66,15 +67,22 @@ mergeInto(LibraryManager.library, {
   },
 
   // GLUT's own, with the page told first, so that the canvas is visible and
-  // sized before the first reshape and picture.
+  // sized before the first reshape and picture. The page gets the program's
+  // window size (its glutInitWindowSize), its key table and the four values
+  // (src/app/web_page.cpp), and a redraw of the picture as it is.
   glutMainLoop__deps: ['$GLUT', 'glutReshapeWindow', 'glutPostRedisplay'],
   glutMainLoop__sig: 'v',
   glutMainLoop: function() {
     Module['resizeWindow'] = function(width, height) {
       _glutReshapeWindow(width, height);
     };
+    Module['redraw'] = _glutPostRedisplay;
     Module['flushOutput']();
-    if (Module['onWindowShown']) Module['onWindowShown']();
+    if (Module['onWindowShown']) {
+      Module['onWindowShown'](GLUT.initWindowWidth, GLUT.initWindowHeight,
+                              UTF8ToString(Module['_pageKeyButtons']()),
+                              UTF8ToString(Module['_pageShaftValues']()));
+    }
     _glutReshapeWindow(Module['canvas'].width, Module['canvas'].height);
     _glutPostRedisplay();
     throw 'unwind';

@@ -12,18 +12,21 @@
 
 const path = require('node:path');
 const { launchBrowser, serveFolder } = require(path.join(__dirname, '../../tests/web/browser.js'));
+const states = require(path.join(__dirname, '../../web/page_states.js'));
+
+const waiting = `document.body.dataset.stanje === ${JSON.stringify(states.waiting)}`;
 
 async function oneRun(browser, url, turns) {
   const page = await browser.newPage();
   try {
     await page.goto(url);
     for (const answer of ['20', '50', '5']) {
-      await page.waitFor(`document.body.dataset.stanje === 'caka'`, 30000, 'a read');
+      await page.waitFor(waiting, 30000, 'a read');
       await page.evaluate(`document.getElementById('vnos').focus()`);
       await page.insertText(answer);
       await page.pressKey('Enter');
     }
-    await page.waitFor(`document.body.dataset.stanje === 'caka' && ` +
+    await page.waitFor(`${waiting} && ` +
       `document.getElementById('izpis').textContent.endsWith('ovojev = \\n\\n')`, 30000, 'the last read');
     await page.evaluate(`document.getElementById('vnos').focus()`);
     await page.insertText(String(turns));

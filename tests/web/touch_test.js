@@ -4,35 +4,35 @@
 // program's keys, the fitted picture against the Linux program's at
 // -geometry 390x390, the layout (console above the canvas, nothing wider than
 // the screen), the input line by taps and Enter, and a console that follows
-// its newest line; and a click on a button at a desktop's size.
+// its newest line; a sharp picture at devicePixelRatio 3, the phone on its
+// side with the canvas beside its buttons; and at a desktop's size a click on
+// a button and a zoom to 200 %.
 //
-// Run by scripts/test-web.sh, with the same settings as web_test.js:
-//   NAVOJNA_WEB_DIR, NAVOJNA_LINUX_PROGRAM, NAVOJNA_LINUX_PICTURES and
-//   NAVOJNA_TEST_OUTPUT (pictures of failures, screenshots of the page).
+// Run by scripts/test-web.sh, with the settings of page_kit.js.
 
 const assert = require('node:assert/strict');
-const { execFile } = require('node:child_process');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
 const { test } = require('node:test');
 
-const { cut, launchBrowser, serveFolder, withDeadline } = require('./browser.js');
+const { cut, launchBrowser, serveFolder } = require('./browser.js');
+const {
+  checkList, consoleTextScript, frameCount, linuxPicturesOf, pageName, requireSettings, run, savedPicture, settings,
+  stateIs, states,
+  waitForPicture, waitForState,
+} = require('./page_kit.js');
 const { comparePictures } = require('./pictures.js');
-const { decodePng, decodePpm } = require('./png.js');
+const { decodePng } = require('./png.js');
 
-const webDir = process.env.NAVOJNA_WEB_DIR;
-const linuxProgram = process.env.NAVOJNA_LINUX_PROGRAM;
-const linuxPictures = process.env.NAVOJNA_LINUX_PICTURES;
-const outputDir = process.env.NAVOJNA_TEST_OUTPUT || fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-touch-'));
-fs.mkdirSync(outputDir, { recursive: true });
+const { webDir, linuxProgram, outputDir } = settings;
 
 // A phone held upright, as Chromium's device list has it (one pixel per CSS
 // pixel here, so that the canvas's pixels are the screenshot's).
 const phone = { width: 390, height: 844 };
 
 // The eleven buttons in the page's order, each with its key's letter first
-// and the key help's words for what it does.
+// and the key help's words for what it does. The page makes them from the
+// program's key table; the letters are checked against --help's list too.
 const buttons = [
   ['c', 'C rotacija okrog x osi'],
   ['v', 'V rotacija okrog y osi'],
@@ -49,37 +49,27 @@ const buttons = [
 
 let server;
 let browser;
-const checks = [];
-function check(name, body) {
-  checks.push({ name, body });
-}
+const { check, runAll } = checkList();
 
-// A fresh tab, as a phone when asked, at this address; closed at the end.
-async function openPage(t, query, { asPhone = true } = {}) {
+// A fresh tab, as a phone when asked (upright, or at another size and pixel
+// ratio), at this address; closed at the end.
+async function openPage(t, query, { asPhone = true, width = phone.width, height = phone.height, ratio = 1 } = {}) {
   const page = await browser.newPage();
   t.after(() => page.close());
   if (asPhone) {
     await page.chromium.send('Emulation.setDeviceMetricsOverride',
-      { width: phone.width, height: phone.height, deviceScaleFactor: 1, mobile: true });
+      { width, height, deviceScaleFactor: ratio, mobile: true });
     await page.chromium.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   }
   // A phone's scroll bar is drawn over the page, the canvas's edge included.
   await page.chromium.send('Emulation.setScrollbarsHidden', { hidden: true });
-  await page.goto(server.url + 'navojna-gred.html' + query);
+  await page.goto(server.url + pageName + query);
   return page;
 }
 
-const frames = (page) => page.evaluate('Number(document.body.dataset.slike)');
-const stateIs = (page, name, what) => page.waitFor(`document.body.dataset.stanje === '${name}'`, 30000, what);
-const stdoutText = (page) => page.evaluate(
-  `Array.from(document.querySelectorAll('#izpis .izhod')).map((s) => s.textContent).join('')`);
-
-async function waitForFrames(page, count, what) {
-  await page.waitFor(`document.body.dataset.stanje === 'okno' && Number(document.body.dataset.slike) >= ${count}` +
-    ` || document.body.dataset.stanje === 'napaka'`, 30000, what);
-  assert.equal(await page.evaluate('document.body.dataset.stanje'), 'okno',
-    await page.evaluate(`document.getElementById('izpis').textContent`));
-}
+const frames = frameCount;
+const stdoutText = (page) => page.evaluate(consoleTextScript('izhod'));
+const waitForFrames = (page, count) => waitForPicture(page, count);
 
 // The middle of the element in the viewport, after scrolling it into view.
 async function centreOf(page, selector) {
@@ -116,10 +106,10 @@ async function tapAndType(page, text) {
 
 // What sticks out of the screen at the sides: the page scrolls sideways, or
 // a visible element's box leaves the viewport; one line per offender.
-async function sidewaysOverflow(page) {
+async function sidewaysOverflow(page, screenWidth = phone.width) {
   return page.evaluate(`(() => {
     const found = [];
-    const width = ${phone.width};
+    const width = ${screenWidth};
     if (window.innerWidth !== width || document.documentElement.clientWidth !== width) {
       found.push('the view is ' + window.innerWidth + ' pixels wide, its page ' + document.documentElement.clientWidth);
     }
@@ -148,7 +138,8 @@ async function consoleFollows(page) {
 // The canvas's pixels, scrolled into view and taken from the viewport as it
 // is (a capture beyond the viewport resizes the view for a moment, which the
 // page would see as a turned phone): all of them, or the rows from its top
-// that a viewport lower than the canvas shows.
+// that a viewport lower than the canvas shows; in the screen's pixels, so
+// at devicePixelRatio 3 three for each CSS pixel each way.
 async function canvasPicture(page) {
   const box = await page.evaluate(`(() => {
     const canvas = document.getElementById('okno');
@@ -166,21 +157,6 @@ function compare(observed, expected, name) {
   comparePictures(observed, expected, name, outputDir);
 }
 
-// The Linux program's pictures for these answers, keys and arguments
-// (tests/web/linux_pictures.cpp), read by name: first, key-N, resized.
-async function linuxPicturesOf(t, answers, keys, args) {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-linux-'));
-  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
-  await withDeadline(new Promise((resolve, reject) => {
-    execFile(linuxPictures, [linuxProgram, answers, folder, keys, ...args],
-      { env: { ...process.env, LIBGL_ALWAYS_SOFTWARE: '1' } }, (error, stdout, stderr) => {
-        if (error) reject(new Error(`linux-pictures: ${error.message}\n${stderr}`));
-        else resolve();
-      });
-  }), 120000, 'linux-pictures');
-  return (name) => decodePpm(fs.readFileSync(path.join(folder, `${name}.ppm`)));
-}
-
 async function savePageScreenshot(page, name) {
   const shot = await page.chromium.send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: true });
   fs.writeFileSync(path.join(outputDir, name), Buffer.from(shot.data, 'base64'));
@@ -188,9 +164,9 @@ async function savePageScreenshot(page, name) {
 
 check('on a phone the dialogue is typed with taps and Enter, the console above the canvas, ' +
   'the canvas as wide as the screen, and nothing wider than the screen', async (t) => {
-  const linux = await linuxPicturesOf(t, '20 50 5 5', '', ['-geometry', '390x390']);
+  const linux = await linuxPicturesOf('20 50 5 5', { args: ['-geometry', '390x390'] });
   const page = await openPage(t, '');
-  await stateIs(page, 'caka', 'the first read');
+  await waitForState(page, states.waiting, 'the first read');
   assert.deepEqual(await sidewaysOverflow(page), [], 'while the first prompt waits');
 
   // A number too large for the thread size, typed as one long word: it is
@@ -198,7 +174,7 @@ check('on a phone the dialogue is typed with taps and Enter, the console above t
   // console instead of widening the page.
   const long = '9'.repeat(80);
   await tapAndType(page, long);
-  await page.waitFor(`document.body.dataset.stanje === 'caka' && ` +
+  await page.waitFor(`${stateIs(states.waiting)} && ` +
     `/Dolzina ostalega dela gredi =/.test(document.getElementById('izpis').textContent)`, 30000, 'the second prompt');
   assert.match(await page.evaluate(`document.querySelector('#izpis .napake').textContent`),
     /Velikost trapeznega navoja.*ni sprejeta/);
@@ -206,8 +182,7 @@ check('on a phone the dialogue is typed with taps and Enter, the console above t
   for (const answer of ['50', '5']) {
     const before = (await stdoutText(page)).length;
     await tapAndType(page, answer);
-    await page.waitFor(`document.body.dataset.stanje === 'caka' && Array.from(document.querySelectorAll(` +
-      `'#izpis .izhod')).map((s) => s.textContent).join('').length > ${before}`, 30000, `the prompt after ${answer}`);
+    await page.waitFor(`${stateIs(states.waiting)} && ${consoleTextScript('izhod')}.length > ${before}`, 30000, `the prompt after ${answer}`);
   }
   await tapAndType(page, '5');
   await waitForFrames(page, 1, 'the first picture');
@@ -239,7 +214,7 @@ check('on a phone the dialogue is typed with taps and Enter, the console above t
 
 check('each key\'s button, tapped, changes the picture as its key changes the Linux program\'s', async (t) => {
   const keys = buttons.map(([key]) => key).join('');
-  const linux = await linuxPicturesOf(t, '20 50 5 5', `${keys}c`, ['-geometry', '390x390']);
+  const linux = await linuxPicturesOf('20 50 5 5', { keys: `${keys}c`, args: ['-geometry', '390x390'] });
   const page = await openPage(t, '?odgovori=20+50+5+5');
   await waitForFrames(page, 1, 'the first picture');
   compare(await canvasPicture(page), linux('first'), 'touch-first');
@@ -247,6 +222,12 @@ check('each key\'s button, tapped, changes the picture as its key changes the Li
   const shown = await page.evaluate(`Array.from(document.querySelectorAll('#tipke button'))` +
     `.map((b) => [b.dataset.tipka, b.textContent.replace(/\\s+/g, ' ').trim(), b.type])`);
   assert.deepEqual(shown, buttons.map(([key, text]) => [key, text, 'button']));
+  // The same letters as the Linux program's --help lists from its table.
+  const help = await run(linuxProgram, ['--help'], 20000);
+  const helpLetters = help.slice(help.indexOf('Tipke v oknu')).split('\n')
+    .map((line) => /^ {2}((?:[A-Z], )*[A-Z]) +\S/.exec(line)).filter(Boolean)
+    .flatMap((found) => found[1].split(', '));
+  assert.deepEqual(shown.map(([key]) => key.toUpperCase()).sort(), helpLetters.sort());
   assert.deepEqual(await sidewaysOverflow(page), [], 'with the buttons');
 
   for (const [i, [key]] of buttons.entries()) {
@@ -264,7 +245,7 @@ check('each key\'s button, tapped, changes the picture as its key changes the Li
 });
 
 check('a click on a button acts as its key at a desktop\'s size, beside the console', async (t) => {
-  const linux = await linuxPicturesOf(t, '20 50 5 5', 'pm', []);
+  const linux = await linuxPicturesOf('20 50 5 5', { keys: 'pm' });
   const page = await openPage(t, '?odgovori=20+50+5+5', { asPhone: false });
   await waitForFrames(page, 1, 'the first picture');
   const beside = await page.evaluate(`document.getElementById('konzola').getBoundingClientRect().right <= ` +
@@ -285,7 +266,7 @@ check('the console follows its newest line, also after it was scrolled back', as
   for (const asPhone of [true, false]) {
     await t.test(asPhone ? 'on a phone' : 'at a desktop\'s size', async (tt) => {
       const page = await openPage(tt, '', { asPhone });
-      await stateIs(page, 'caka', 'the first read');
+      await waitForState(page, states.waiting, 'the first read');
       // Empty lines: the read goes on waiting, each echoed on a line of its own.
       for (let i = 0; i < 40; i++) {
         await page.evaluate(`document.getElementById('vnos').focus()`);
@@ -297,7 +278,7 @@ check('the console follows its newest line, also after it was scrolled back', as
       await page.evaluate(`document.getElementById('izpis').scrollTop = 0`);
       await tapAndType(page, '20');
       await page.waitFor(`/Dolzina ostalega dela gredi =/.test(document.getElementById('izpis').textContent)` +
-        ` && document.body.dataset.stanje === 'caka'`, 30000, 'the second prompt');
+        ` && ${stateIs(states.waiting)}`, 30000, 'the second prompt');
       assert.deepEqual(await consoleFollows(page), { atEnd: true, overflows: true });
       await page.evaluate(`document.getElementById('izpis').scrollTop = 0`);
       await tapAndType(page, '50 5 5');
@@ -307,19 +288,23 @@ check('the console follows its newest line, also after it was scrolled back', as
   }
 });
 
+// On its side the canvas is as high as the screen, its buttons beside it, and
+// both in view together; upright again it is as wide as the screen.
 check('a phone turned on its side and back refits the canvas, as a resized window refits its view', async (t) => {
-  const wide = await linuxPicturesOf(t, '20 50 5 5', '', []);
-  const narrow = await linuxPicturesOf(t, '20 50 5 5', '', ['-geometry', '390x390']);
+  const narrow = await linuxPicturesOf('20 50 5 5', { args: ['-geometry', '390x390'] });
   const page = await openPage(t, '?odgovori=20+50+5+5');
-  await waitForFrames(page, 1, 'the first picture');
+  await waitForFrames(page, 1);
   await tap(page, '#tipke button[data-tipka="c"]'); // a pose that the refit discards
-  await waitForFrames(page, 2, 'the picture after the button C');
-  for (const [width, height, side, linux] of [[844, 390, 500, wide], [390, 844, 390, narrow]]) {
+  await waitForFrames(page, 2);
+  for (const [width, height] of [[844, 390], [390, 844]]) {
+    const side = width > height ? height - 16 : width;
+    const linux = width > height ? await linuxPicturesOf('20 50 5 5', { args: ['-geometry', `${side}x${side}`] })
+      : narrow;
     const before = await frames(page);
     await page.chromium.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: true });
     await page.waitFor(`document.getElementById('okno').width === ${side} && ` +
       `Number(document.body.dataset.slike) > ${before}`, 30000, `a canvas of ${side} pixels`);
-    await waitForFrames(page, before + 1, `the picture at ${width} x ${height}`);
+    await waitForFrames(page, before + 1);
     assert.deepEqual(await page.evaluate(`[document.getElementById('okno').height, ` +
       `document.getElementById('sirina').value, document.getElementById('visina').value]`),
     [side, String(side), String(side)]);
@@ -330,12 +315,75 @@ check('a phone turned on its side and back refits the canvas, as a resized windo
   }
 });
 
+// The picture and its buttons seen together on a phone on its side.
+check('on a phone on its side the window opens with the canvas and all its buttons in view', async (t) => {
+  const page = await openPage(t, '?odgovori=20+50+5+5', { width: 844, height: 390 });
+  await waitForFrames(page, 1);
+  const seen = await page.evaluate(`(() => {
+    const inView = (element) => {
+      const r = element.getBoundingClientRect();
+      return r.width > 0 && r.top >= -0.5 && r.left >= -0.5 && r.bottom <= window.innerHeight + 0.5 &&
+        r.right <= window.innerWidth + 0.5;
+    };
+    const canvas = document.getElementById('okno');
+    const buttons = Array.from(document.querySelectorAll('#tipke button'));
+    return { side: [canvas.width, canvas.height], canvas: inView(canvas), buttons: buttons.length,
+             outOfView: buttons.filter((b) => !inView(b)).map((b) => b.dataset.tipka),
+             beside: buttons.every((b) => b.getBoundingClientRect().left >= canvas.getBoundingClientRect().right) };
+  })()`);
+  assert.deepEqual(seen, { side: [374, 374], canvas: true, buttons: 11, outOfView: [], beside: true });
+  assert.deepEqual(await sidewaysOverflow(page, 844), []);
+  await savePageScreenshot(page, 'touch-landscape.png');
+});
+
+// devicePixelRatio 3: the drawing buffer, and so the program's window, is
+// three times the canvas's CSS size each way, and the screen shows each of
+// its pixels. The buffer (as #shrani saves it) is the Linux program's
+// picture at that many pixels; a screenshot would put a canvas whose top lies
+// between two device pixels one row off.
+check('at devicePixelRatio 3 the picture has the screen\'s pixels and is the Linux program\'s at 1170 x 1170', async (t) => {
+  const linux = await linuxPicturesOf('20 50 5 5', { keys: 'p', args: ['-geometry', '1170x1170'] });
+  const page = await openPage(t, '?odgovori=20+50+5+5', { ratio: 3 });
+  await waitForFrames(page, 1);
+  assert.deepEqual(await page.evaluate(`(() => {
+    const c = document.getElementById('okno');
+    return [window.devicePixelRatio, c.width, c.height, c.offsetWidth, c.offsetHeight,
+            document.getElementById('sirina').value];
+  })()`), [3, 1170, 1170, 390, 390, '390']);
+  const shown = await canvasPicture(page);
+  assert.equal(`${shown.width}x${shown.height}`, '1170x1170');
+  compare((await savedPicture(page)).picture, linux('first'), 'touch-ratio-3');
+  await tap(page, '#tipke button[data-tipka="p"]');
+  await waitForFrames(page, 3); // the save drew one
+  compare((await savedPicture(page)).picture, linux('key-1'), 'touch-ratio-3-key-p');
+});
+
+// A zoom of 200 % at a desktop's size doubles the pixel ratio and halves the
+// view's size in CSS pixels, as a browser's zoom does: the canvas keeps its
+// 500 CSS pixels, its buffer becomes 1000 each way and the picture the Linux
+// program's at 1000 x 1000; back at 100 % it is 500 again.
+check('a zoom to 200 % and back gives the canvas the screen\'s pixels, the picture the Linux program\'s', async (t) => {
+  const page = await openPage(t, '?odgovori=20+50+5+5', { asPhone: false });
+  await waitForFrames(page, 1);
+  for (const [ratio, side] of [[2, 1000], [1, 500]]) {
+    const linux = await linuxPicturesOf('20 50 5 5', { args: ['-geometry', `${side}x${side}`] });
+    const before = await frames(page);
+    await page.chromium.send('Emulation.setDeviceMetricsOverride',
+      { width: 1400 / ratio, height: 1200 / ratio, deviceScaleFactor: ratio, mobile: false });
+    await page.waitFor(`document.getElementById('okno').width === ${side} && ` +
+      `Number(document.body.dataset.slike) > ${before}`, 30000, `a buffer of ${side} pixels`);
+    assert.deepEqual(await page.evaluate(`[document.getElementById('okno').height, ` +
+      `document.getElementById('okno').offsetWidth, document.getElementById('sirina').value]`), [side, 500, '500']);
+    compare((await savedPicture(page)).picture, linux('first'), `zoom-${ratio}`);
+  }
+});
+
 check('on a phone the "Konec vnosa" button, tapped, ends the input', async (t) => {
   const page = await openPage(t, '');
-  await stateIs(page, 'caka', 'the first read');
+  await waitForState(page, states.waiting, 'the first read');
   await tapAndType(page, '24');
   await page.waitFor(`/Dolzina ostalega dela gredi =/.test(document.getElementById('izpis').textContent)` +
-    ` && document.body.dataset.stanje === 'caka'`, 30000, 'the second prompt');
+    ` && ${stateIs(states.waiting)}`, 30000, 'the second prompt');
   await tap(page, '#konec');
   await waitForFrames(page, 1, 'the picture');
   const report = await stdoutText(page);
@@ -347,14 +395,11 @@ check('on a phone the "Konec vnosa" button, tapped, ends the input', async (t) =
 });
 
 test('the page on a phone in headless Chromium\'s device emulation', async (t) => {
-  for (const [name, value] of Object.entries({ webDir, linuxProgram, linuxPictures })) {
-    assert.ok(value, `${name} is not set (scripts/test-web.sh sets it)`);
-  }
-  assert.ok(process.env.DISPLAY, 'the Linux program needs an X display');
+  requireSettings('webDir', 'linuxProgram', 'linuxPictures');
   server = await serveFolder(webDir);
   try {
     browser = await launchBrowser('chromium');
-    for (const { name, body } of checks) await t.test(name, body);
+    await runAll(t);
   } finally {
     if (browser) await browser.close();
     await server.close();

@@ -5,17 +5,15 @@
 // answers, the file opened from disk, a browser that refuses memory, one
 // whose WebAssembly cannot start and one without WebGL. The same checks run
 // in every engine of NAVOJNA_WEB_ENGINES (by default chromium, firefox and
-// webkit; see browser.js), one after the other.
+// webkit; see browser.js), one after the other. Also the page for keyboard
+// and screen-reader users (axe-core, Tab out of the canvas, the picture's
+// name, what a key changed), the size fields' refusals, and the page's
+// address to share, its saved picture and its new start.
 //
-// Run by scripts/test-web.sh, which sets:
-//   NAVOJNA_WEB_DIR        the built page (navojna-gred.html) and its zip
-//   NAVOJNA_LINUX_PROGRAM  the Linux program, run in the X server of DISPLAY
-//   NAVOJNA_LINUX_PICTURES its helper tests/web/linux_pictures.cpp
-//   NAVOJNA_REFERENCE_DIR  tests/reference
-//   NAVOJNA_TEST_OUTPUT    where pictures of failures and the page's screenshots go
+// Run by scripts/test-web.sh, with the settings of page_kit.js.
 
 const assert = require('node:assert/strict');
-const { spawn, execFile } = require('node:child_process');
+const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -23,17 +21,15 @@ const zlib = require('node:zlib');
 const { test } = require('node:test');
 
 const { engines, launchBrowser, serveFolder, withDeadline } = require('./browser.js');
+const {
+  axeViolations, checkList, consoleText, consoleTextScript, frameCount, linuxPicturesOf, pageName,
+  requireSettings, savedPicture, settings, stateIs, states, waitForPicture, waitForState,
+} = require('./page_kit.js');
 const { comparePictures, webTolerance } = require('./pictures.js');
-const { decodePng, decodePpm } = require('./png.js');
+const { decodePng } = require('./png.js');
 
-const webDir = process.env.NAVOJNA_WEB_DIR;
-const linuxProgram = process.env.NAVOJNA_LINUX_PROGRAM;
-const linuxPictures = process.env.NAVOJNA_LINUX_PICTURES;
-const referenceDir = process.env.NAVOJNA_REFERENCE_DIR;
-const outputDir = process.env.NAVOJNA_TEST_OUTPUT || fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-web-'));
-fs.mkdirSync(outputDir, { recursive: true });
+const { webDir, linuxProgram, referenceDir, outputDir } = settings;
 const testedEngines = (process.env.NAVOJNA_WEB_ENGINES || engines.join(',')).split(',');
-const pageName = 'navojna-gred.html';
 
 const greeting = 'Dobrodosli v programu za 3D izris trapezne navojne gredi   \n' +
   'Podaj naslednje podatke za izris gredi\n';
@@ -56,12 +52,8 @@ let engine;
 // Every picture comparison's measured difference, written out at the end.
 const measured = [];
 
-// The checks, in order: one browser and one server for all of them, as
-// subtests of one test (which Node 18's runner has as well as Node 20's).
-const checks = [];
-function check(name, body) {
-  checks.push({ name, body });
-}
+// The checks, in order: one browser and one server for all of them.
+const { check, runAll } = checkList();
 
 // The page of a fresh tab at this address; closed at the end of the test.
 async function openProgram(t, query = '', url = server.url + pageName) {
@@ -76,23 +68,11 @@ async function noExceptions(page) {
   assert.deepEqual(await page.exceptions(), []);
 }
 
-const consoleText = (page, cls) => page.evaluate(
-  `Array.from(document.querySelectorAll('#izpis .${cls}')).map((s) => s.textContent).join('')`);
-
 // Types one line into the console's input line and presses Enter.
 async function typeLine(page, text) {
   await page.evaluate(`document.getElementById('vnos').focus()`);
   if (text) await page.insertText(text);
   await page.pressKey('Enter');
-}
-
-// Waits until the program is done with the dialogue and has drawn a picture.
-async function waitForPicture(page, ms = 30000, frames = 1) {
-  await page.waitFor(`document.body.dataset.stanje === 'okno' && ` +
-    `Number(document.body.dataset.slike) >= ${frames} || document.body.dataset.stanje === 'napaka'`, ms,
-  `a picture (${frames})`);
-  assert.equal(await page.evaluate('document.body.dataset.stanje'), 'okno',
-    await page.evaluate(`document.getElementById('izpis').textContent`));
 }
 
 // What the Linux program writes for these lines of input (and the end of the
@@ -139,7 +119,7 @@ function runLinuxConsole(lines, endInput) {
 // input when asked (Ctrl-D, or the button when endInput is 'button'); returns
 // the console's stdout and stderr text.
 async function pageConsole(page, lines, endInput) {
-  await page.waitFor(`document.body.dataset.stanje === 'caka'`, 20000, 'the first read');
+  await waitForState(page, states.waiting, 'the first read');
   for (const line of lines) await typeLine(page, line);
   if (endInput === 'button') {
     await page.evaluate(`document.getElementById('konec').click()`);
@@ -147,8 +127,8 @@ async function pageConsole(page, lines, endInput) {
     await page.evaluate(`document.getElementById('vnos').focus()`);
     await page.pressKey('d', { ctrl: true });
   }
-  await page.waitFor(`Array.from(document.querySelectorAll('#izpis .izhod')).map((s) => s.textContent)` +
-    `.join('').endsWith(${JSON.stringify(lastHelpLine)})`, 30000, 'the key help');
+  await page.waitFor(`${consoleTextScript('izhod')}.endsWith(${JSON.stringify(lastHelpLine)})`, 30000,
+    'the key help');
   return { stdout: await consoleText(page, 'izhod'), stderr: await consoleText(page, 'napake') };
 }
 
@@ -241,14 +221,14 @@ check('each prompt is shown before its read, and the window only after the dialo
   const out = () => consoleText(page, 'izhod');
   const hidden = `document.getElementById('okno-del').hidden && document.getElementById('okno').offsetWidth === 0`;
   let shown = greeting + prompts[0];
-  await page.waitFor(`document.body.dataset.stanje === 'caka'`, 20000, 'the first read');
+  await waitForState(page, states.waiting, 'the first read');
   assert.equal(await out(), shown);
   assert.equal(await page.evaluate(hidden), true, 'the canvas shows while the dialogue waits');
   for (const [i, answer] of ['20', '50', '5'].entries()) {
     await typeLine(page, answer);
     shown += prompts[i + 1];
-    await page.waitFor(`document.body.dataset.stanje === 'caka' && Array.from(document.querySelectorAll(` +
-      `'#izpis .izhod')).map((s) => s.textContent).join('') === ${JSON.stringify(shown)}`, 20000, `prompt ${i + 2}`);
+    await page.waitFor(`${stateIs(states.waiting)} && ${consoleTextScript('izhod')} === ${JSON.stringify(shown)}`,
+      20000, `prompt ${i + 2}`);
     assert.equal(await page.evaluate(hidden), true, 'the canvas shows while the dialogue waits');
     assert.equal(await page.evaluate(`Number(document.body.dataset.slike)`), 0);
   }
@@ -308,41 +288,16 @@ check('unusual shafts look as the Linux program draws them', async (t) => {
   }
 });
 
-function run(file, args, ms) {
-  return withDeadline(new Promise((resolve, reject) => {
-    execFile(file, args, { env: { ...process.env, LIBGL_ALWAYS_SOFTWARE: '1' } }, (error, stdout, stderr) => {
-      if (error) reject(new Error(`${path.basename(file)}: ${error.message}\n${stderr}`));
-      else resolve(stdout);
-    });
-  }), ms, path.basename(file));
-}
-
-// The Linux program's pictures for these answers and keys (linux_pictures.cpp),
-// taken once for every engine: a function from a picture's name to it.
-const linuxRoot = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-linux-'));
-process.on('exit', () => fs.rmSync(linuxRoot, { recursive: true, force: true }));
-const linuxRuns = new Map();
-function linuxPicturesOf(answers, keys = '', ms = 120000) {
-  const key = `${answers}|${keys}`;
-  if (!linuxRuns.has(key)) {
-    const dir = path.join(linuxRoot, String(linuxRuns.size));
-    fs.mkdirSync(dir);
-    linuxRuns.set(key, run(linuxPictures, [linuxProgram, answers, dir, keys], ms).then(() =>
-      (name) => decodePpm(fs.readFileSync(path.join(dir, `${name}.ppm`)))));
-  }
-  return linuxRuns.get(key);
-}
-
 // The eleven keys one after the other, then C with Shift, then a resize.
 const keySequence = 'cvzpmljukhn';
 
 check('the keys and a resize change the picture as they change the Linux program\'s', async (t) => {
-  const linux = await linuxPicturesOf('20 50 5 5', `${keySequence}c`);
+  const linux = await linuxPicturesOf('20 50 5 5', { keys: `${keySequence}c` });
 
   const page = await openProgram(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
   compare(await canvasPicture(page), linux('first'), 'web-first');
-  const frames = () => page.evaluate('Number(document.body.dataset.slike)');
+  const frames = () => frameCount(page);
 
   // Keys typed into an input of the page are not GLUT's, and an unbound key
   // is nothing: the first key on the canvas then matches the first Linux one.
@@ -357,7 +312,7 @@ check('the keys and a resize change the picture as they change the Linux program
   for (const [i, press] of presses.entries()) {
     const before = await frames();
     await page.pressKey(press.key, { shift: press.shift });
-    await waitForPicture(page, 20000, before + 1);
+    await waitForPicture(page, before + 1, 20000);
     compare(await canvasPicture(page), linux(`key-${i + 1}`), `web-key-${i + 1}-${press.key}`);
   }
 
@@ -367,15 +322,19 @@ check('the keys and a resize change the picture as they change the Linux program
     document.getElementById('visina').value = '300';
     document.getElementById('spremeni').click();
   })()`);
-  await waitForPicture(page, 20000, beforeResize + 1);
+  await waitForPicture(page, beforeResize + 1, 20000);
   const resized = await canvasPicture(page);
   assert.equal(`${resized.width}x${resized.height}`, '400x300');
   compare(resized, linux('resized'), 'web-resized');
 });
 
-// The same random answers as the Linux program's: numbers of every size and
-// form, words the formatted read takes, junk, letters beyond ASCII, empty
-// lines, several answers on one line.
+// Random answers of the kinds that tests/support/random_answers.h makes for
+// the Linux program's own tests (numbers of every size and form, words the
+// formatted read takes, junk, empty lines, several answers on one line), but
+// neither its generator nor its list: a seeded mulberry32 here, since Node
+// has no std::mt19937, and no raw bytes, which nobody types into a page;
+// letters beyond ASCII instead. Each is checked against the Linux program
+// given the same lines.
 function randomLines(seed) {
   let state = seed >>> 0;
   const next = () => { // mulberry32
@@ -416,7 +375,7 @@ check('random answers never hang or crash the page, and it writes what the Linux
       const got = await pageConsole(page, lines, true);
       assert.equal(got.stdout, want.stdout);
       assert.equal(got.stderr, want.stderr);
-      await waitForPicture(page, 60000);
+      await waitForPicture(page, 1, 60000);
       await noExceptions(page);
     });
   }
@@ -433,10 +392,10 @@ const shaftPixels = (picture) => {
 // 10 000 turns of pitch 5 fit the view as a line a pixel thin: the picture is
 // the Linux program's, and the line is there.
 check('the worst accepted answers draw', async (t) => {
-  const linux = (await linuxPicturesOf('20 50 5 10000', '', 240000))('first');
+  const linux = (await linuxPicturesOf('20 50 5 10000', { ms: 240000 }))('first');
 
   const page = await openProgram(t, '?odgovori=20+50+5+10000');
-  await waitForPicture(page, 240000);
+  await waitForPicture(page, 1, 240000);
   const picture = await canvasPicture(page);
   compare(picture, linux, 'web-10000-turns');
   assert.ok(shaftPixels(picture) >= shaftPixels(linux) / 2,
@@ -472,7 +431,7 @@ check('a browser that refuses more memory gets a message in the console, not a b
 
 // What the page shows instead of the canvas, once it has given up.
 async function givenUp(page, what) {
-  await page.waitFor(`document.body.dataset.stanje === 'napaka'`, 30000, what);
+  await waitForState(page, states.failed, what);
   return page.evaluate(`({
     console: document.getElementById('izpis').textContent,
     canvas: document.getElementById('okno').offsetWidth,
@@ -530,6 +489,232 @@ check('the page opened from disk works as served', async (t) => {
   await noExceptions(page);
 });
 
+// The page for keyboard and screen-reader users: axe-core's WCAG 2.0 to 2.2
+// A and AA rules at the first prompt, in the middle of the dialogue and with
+// the window shown.
+check('axe-core finds nothing against WCAG 2.2 AA at the first prompt, mid-dialogue and with the window', async (t) => {
+  const page = await openProgram(t);
+  await waitForState(page, states.waiting, 'the first read');
+  assert.deepEqual(await axeViolations(page), [], 'at the first prompt');
+  await typeLine(page, '20');
+  await page.waitFor(`${stateIs(states.waiting)} && ${consoleTextScript('izhod')}.endsWith(${JSON.stringify(prompts[1])})`,
+    20000, 'the second prompt');
+  assert.deepEqual(await axeViolations(page), [], 'mid-dialogue');
+  await typeLine(page, 'abc'); // a note on stderr, and the window
+  await waitForPicture(page);
+  assert.notEqual(await consoleText(page, 'napake'), '');
+  // The note is an alert, so that it is heard as one; its text is the program's.
+  assert.deepEqual(await page.evaluate(`Array.from(document.querySelectorAll('#izpis .napake'))` +
+    `.map((s) => s.getAttribute('role'))`), ['alert']);
+  assert.deepEqual(await axeViolations(page), [], 'with the window shown');
+});
+
+const activeElement = (page) => page.evaluate(`(() => {
+  const e = document.activeElement;
+  return e === document.body || !e ? 'body' : e.id || (e.dataset.tipka ? 'tipka-' + e.dataset.tipka : e.tagName);
+})()`);
+
+check('the keyboard leaves the canvas with Tab both ways, a key\'s button keeps it, and what changed is said', async (t) => {
+  const linux = await linuxPicturesOf('20 50 5 5', { keys: 'cc' });
+  const page = await openProgram(t, '?odgovori=20+50+5+5');
+  await waitForPicture(page);
+  assert.equal(await activeElement(page), 'okno');
+  // The canvas says what it shows, with the four values, and how its keys go.
+  assert.deepEqual(await page.evaluate(`(() => {
+    const c = document.getElementById('okno');
+    return [c.getAttribute('role'), c.getAttribute('aria-label'),
+            document.getElementById(c.getAttribute('aria-describedby')).textContent];
+  })()`), ['img', 'Model gredi s trapeznim navojem: velikost navoja 20, dolžina ostalega dela 50, korak 5, ' +
+    'število ovojev 5', 'Ko je slika izbrana, jo tipke spreminjajo; Tab gre naprej.']);
+  const before = await frameCount(page);
+  await page.pressKey('Tab');
+  assert.equal(await activeElement(page), 'tipka-c', 'Tab from the canvas');
+  await page.evaluate(`document.getElementById('okno').focus()`);
+  await page.pressKey('Tab', { shift: true });
+  const back = await activeElement(page);
+  assert.ok(back !== 'okno' && back !== 'body', `Shift+Tab from the canvas went to ${back}`);
+  assert.equal(await frameCount(page), before, 'Tab drew a picture');
+  // The console, shown before the window, is reached with the keyboard too.
+  assert.equal(await page.evaluate(`document.getElementById('izpis').tabIndex`), 0);
+
+  // Enter and Space on a key's button press it, and the focus stays there.
+  await page.evaluate(`document.querySelector('#tipke button[data-tipka="c"]').focus()`);
+  for (const [i, key] of ['Enter', 'Space'].entries()) {
+    await page.pressKey(key);
+    await waitForPicture(page, before + i + 1, 20000);
+    assert.equal(await activeElement(page), 'tipka-c', `after ${key}`);
+    await page.waitFor(`document.getElementById('sprememba').textContent === 'C: rotacija okrog x osi'`, 10000,
+      'what the key changed');
+  }
+  compare(await canvasPicture(page), linux('key-2'), 'web-button-by-keyboard');
+});
+
+// The size fields: each refused size says why beside them, and the window
+// keeps its size and picture.
+check('the size fields refuse a size outside 1 to 4000 with a reason beside them, and the size stays', async (t) => {
+  const page = await openProgram(t, '?odgovori=20+50+5+5');
+  await waitForPicture(page);
+  const tryThis = (width, height) => page.evaluate(`(() => {
+    document.getElementById('sirina').value = ${JSON.stringify(width)};
+    document.getElementById('visina').value = ${JSON.stringify(height)};
+    document.getElementById('spremeni').click();
+    const problem = document.getElementById('velikost-napaka');
+    const c = document.getElementById('okno');
+    return { shown: !problem.hidden && problem.offsetHeight > 0, why: problem.textContent,
+             fields: [document.getElementById('sirina').value, document.getElementById('visina').value],
+             canvas: [c.width, c.height, c.offsetWidth],
+             invalid: [document.getElementById('sirina').getAttribute('aria-invalid'),
+                       document.getElementById('visina').getAttribute('aria-invalid')] };
+  })()`);
+  const frames = await frameCount(page);
+  const cases = [['0', '500', 'Širina'], ['-5', '500', 'Širina'], ['abc', '500', 'Širina'], ['', '500', 'Širina'],
+    ['99999', '500', 'Širina'], ['2.5', '500', 'Širina'], ['500', '4001', 'Višina'], ['0', '0', 'Širina.*Višina']];
+  for (const [width, height, field] of cases) {
+    const seen = await tryThis(width, height);
+    assert.equal(seen.shown, true, `${width} x ${height}: no reason shown`);
+    assert.match(seen.why, new RegExp(`^${field}: vpišite celo število od 1 do 4000\\.`), `${width} x ${height}`);
+    assert.deepEqual(seen.fields, ['500', '500'], `${width} x ${height}`);
+    assert.deepEqual(seen.canvas, [500, 500, 500], `${width} x ${height}`);
+    assert.deepEqual(seen.invalid, [String(field.startsWith('Širina')), String(field.endsWith('Višina'))]);
+  }
+  assert.equal(await frameCount(page), frames, 'a refused size drew a picture');
+  const good = await tryThis('300', '200');
+  assert.equal(good.shown, false);
+  assert.deepEqual(good.canvas, [300, 200, 300]);
+  await waitForPicture(page, frames + 1);
+  await page.waitFor(`document.getElementById('sprememba').textContent === 'Velikost okna: 300 × 200'`, 10000,
+    'the new size said');
+});
+
+// An engine whose WebGL holds less: one that says so (MAX_VIEWPORT_DIMS) and
+// one that gives a smaller drawing buffer without a word. Both are refused,
+// and the picture stays as it was.
+check('a size the engine\'s drawing buffer cannot hold is refused, and the picture stays', async (t) => {
+  const linux = await linuxPicturesOf('20 50 5 5');
+  const name = pageWithScriptFirst(`(() => {
+    const proto = WebGLRenderingContext.prototype;
+    const get = proto.getParameter;
+    proto.getParameter = function(what) {
+      return what === this.MAX_VIEWPORT_DIMS ? new Int32Array([1000, 1000]) : get.call(this, what);
+    };
+    const width = Object.getOwnPropertyDescriptor(proto, 'drawingBufferWidth').get;
+    Object.defineProperty(proto, 'drawingBufferWidth', { get() { return Math.min(width.call(this), 900); } });
+  })();`);
+  const page = await openProgram(t, '?odgovori=20+50+5+5', variantServer.url + name);
+  await waitForPicture(page);
+  for (const [side, why] of [[1200, /največ zmore 1000 slikovnih točk na stranico/],
+    [950, /tolikšne risalne površine ne zmore/]]) {
+    const frames = await frameCount(page);
+    const seen = await page.evaluate(`(() => {
+      document.getElementById('sirina').value = '${side}';
+      document.getElementById('visina').value = '400';
+      document.getElementById('spremeni').click();
+      return document.getElementById('velikost-napaka').textContent;
+    })()`);
+    assert.match(seen, why);
+    assert.match(seen, new RegExp(`^Brskalnik ne more narisati okna ${side} × 400`));
+    // Put back, the buffer is drawn again: the same picture at the same size.
+    if (side === 950) await waitForPicture(page, frames + 1);
+    assert.deepEqual(await page.evaluate(`[document.getElementById('okno').width, document.getElementById('okno').height]`),
+      [500, 500]);
+    compare(await canvasPicture(page), linux('first'), `web-refused-${side}`);
+  }
+});
+
+check('answers from the address stand after their prompts, as typed ones do', async (t) => {
+  const page = await openProgram(t, '?odgovori=20%0A50+5%0A%0A5');
+  await waitForPicture(page);
+  const text = await page.evaluate(`document.getElementById('izpis').textContent`);
+  assert.ok(text.startsWith(greeting + prompts[0] + '20\n' + prompts[1] + '50 5\n' + prompts[2] + prompts[3] +
+    '\n5\n'), text);
+});
+
+// The address after the dialogue holds the lines as typed, and the end of
+// the input where it was ended; opened, it gives the same console and picture.
+check('the address after a typed dialogue, opened, gives the same console and picture', async (t) => {
+  const cases = [
+    { lines: ['20', '', '50 5', '5'], search: '?odgovori=20%0A%0A50+5%0A5' },
+    { lines: ['24', '30'], endInput: true, search: '?odgovori=24%0A30&konec=' },
+    // An answer that cannot be read ends the dialogue, with a note on stderr.
+    { lines: ['20 50', 'Š'], search: '?odgovori=20+50%0A%C5%A0' },
+  ];
+  for (const c of cases) {
+    await t.test(c.search, async (tt) => {
+      const page = await openProgram(tt);
+      await pageConsole(page, c.lines, c.endInput);
+      await waitForPicture(page);
+      const first = await page.evaluate(`({ search: location.search, href: location.href,
+        link: document.getElementById('povezava').href, shown: document.getElementById('povezava').offsetHeight > 0,
+        text: document.getElementById('izpis').textContent, stderr: ${consoleTextScript('napake')} })`);
+      assert.equal(first.search, c.search);
+      assert.equal(first.link, first.href);
+      assert.equal(first.shown, true);
+      const picture = await canvasPicture(page);
+      const again = await openProgram(tt, '', first.link);
+      await waitForPicture(again);
+      assert.equal(await again.evaluate(`document.getElementById('izpis').textContent`), first.text);
+      assert.equal(await consoleText(again, 'napake'), first.stderr);
+      compare(await canvasPicture(again), picture, 'web-shared-address');
+    });
+  }
+});
+
+check('the picture saved as a PNG is the canvas\'s, named after the four values', async (t) => {
+  const page = await openProgram(t, '?odgovori=24+30+4+3.5');
+  await waitForPicture(page);
+  await page.pressKey('c'); // a picture the first one is not
+  await waitForPicture(page, 2);
+  const { name, picture: png } = await savedPicture(page);
+  assert.equal(name, 'navojna-gred_24_30_4_3.5.png');
+  const shown = await canvasPicture(page);
+  compare(png, shown, 'web-saved');
+  assert.ok(shaftPixels(png) > 1000, 'the saved picture has no shaft');
+});
+
+check('the end of the dialogue is said, and "Znova od začetka" starts a new one', async (t) => {
+  const page = await openProgram(t, '?odgovori=20+50+5+5');
+  await waitForPicture(page);
+  assert.equal(await page.evaluate(`document.getElementById('konec-dialoga').offsetHeight > 0 && ` +
+    `document.getElementById('vnos').disabled`), true);
+  await page.evaluate(`document.getElementById('znova').click()`);
+  // The old page goes while it is asked: an engine may fail that question,
+  // and it is asked again of the new page, within the one deadline.
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    try {
+      await page.waitFor(`${stateIs(states.waiting)} && location.search === ''`,
+        Math.max(1000, deadline - Date.now()), 'a new dialogue');
+      break;
+    } catch (error) {
+      if (/^waited /.test(error.message) || Date.now() > deadline) throw error;
+    }
+  }
+  assert.equal(await consoleText(page, 'izhod'), greeting + prompts[0]);
+  assert.equal(await consoleText(page, 'vnos'), '');
+  assert.equal(await page.evaluate(`document.getElementById('vnos').disabled || ` +
+    `document.getElementById('konec-dialoga').offsetHeight > 0`), false);
+});
+
+check('the page says that the program is loading until it starts', async (t) => {
+  const name = pageWithScriptFirst(`(() => {
+    const instantiate = WebAssembly.instantiate;
+    WebAssembly.instantiate = (...args) => new Promise((resolve) => {
+      window.startProgram = () => resolve(instantiate.apply(WebAssembly, args));
+    });
+  })();`);
+  const page = await openProgram(t, '', variantServer.url + name);
+  await page.waitFor('typeof window.startProgram === "function"', 30000, 'the held start');
+  const loading = () => page.evaluate(`({ state: document.body.dataset.stanje,
+    shown: document.getElementById('nalaganje').offsetHeight > 0,
+    text: document.getElementById('nalaganje').textContent, console: document.getElementById('izpis').textContent })`);
+  assert.deepEqual(await loading(), { state: states.loading, shown: true, text: 'Program se nalaga …', console: '' });
+  await page.evaluate('window.startProgram(), true');
+  await waitForState(page, states.waiting, 'the first read');
+  const started = await loading();
+  assert.equal(started.shown, false);
+  assert.equal(started.console, greeting + prompts[0]);
+});
+
 check('a screenshot of the page for the README', async (t) => {
   const page = await openProgram(t);
   await pageConsole(page, ['20', '50', '5', '5'], false);
@@ -562,17 +747,14 @@ test('a browser that is missing or ends at once is an error, not a skip', async 
 
 for (const name of testedEngines) {
   test(`the page in ${name}`, async (t) => {
-    for (const [variable, value] of Object.entries({ webDir, linuxProgram, linuxPictures, referenceDir })) {
-      assert.ok(value, `${variable} is not set (scripts/test-web.sh sets it)`);
-    }
-    assert.ok(process.env.DISPLAY, 'the Linux program and WebGL need an X display');
+    requireSettings('webDir', 'linuxProgram', 'linuxPictures', 'referenceDir');
     engine = name;
     server = await serveFolder(webDir);
     variantServer = await serveFolder(variantRoot);
     try {
       browser = await launchBrowser(name);
       t.diagnostic(`${name}: ${browser.version}`);
-      for (const { name: checkName, body } of checks) await t.test(checkName, body);
+      await runAll(t);
     } finally {
       fs.writeFileSync(path.join(outputDir, `picture-differences-${name}.txt`), measured.join('\n') + '\n');
       measured.length = 0;
