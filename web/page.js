@@ -117,11 +117,13 @@
   var landscapePhone = window.matchMedia('(orientation: landscape) and (max-height: 500px)');
 
   // The program's side, or as wide as the screen leaves it; on a phone on its
-  // side, as high as the screen, with the buttons beside it.
+  // side, as high as the screen, with the buttons beside it. 0 where the
+  // layout leaves no room at all (a view that is being resized, say): a
+  // window of one pixel is nothing to refit to.
   function fittedSide() {
     var side = Math.min(windowSide, Math.floor(windowPart.clientWidth));
     if (landscapePhone.matches) side = Math.min(side, Math.floor(window.innerHeight - 16));
-    return Math.max(1, side);
+    return Math.max(0, side);
   }
   function pixels(css) { return Math.max(1, Math.round(css * (window.devicePixelRatio || 1))); }
   function showSize(size) {
@@ -218,6 +220,7 @@
       var size = chosen;
       if (!size) {
         var side = fittedSide();
+        if (side < 1) return; // the size there is stays
         size = { width: side, height: side };
       }
       if (pixels(size.width) !== canvas.width || pixels(size.height) !== canvas.height ||
@@ -379,7 +382,7 @@
         dialogueOver();
         state(pageStates.window);
       };
-      var side = fittedSide();
+      var side = fittedSide() || windowSide; // laid out once shown, if not yet
       setCssSize({ width: side, height: side });
       canvas.width = pixels(side); // the first reshape takes the canvas's size
       canvas.height = pixels(side);

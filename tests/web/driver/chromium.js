@@ -119,10 +119,15 @@ async function launchChromium({ webgl }) {
       },
       async canvasPicture(selector) {
         const box = await page.evaluate(boxScript(selector));
+        // Beyond the viewport only where the element does not fit in it: such
+        // a shot resizes the page's view for a while, and the page refits to
+        // what it sees then.
+        const inView = box.x >= 0 && box.y >= 0 && box.x + box.width <= box.viewWidth &&
+          box.y + box.height <= box.viewHeight;
         const shot = await send('Page.captureScreenshot', {
           format: 'png',
           clip: { x: box.x + box.scrollX, y: box.y + box.scrollY, width: box.width, height: box.height, scale: 1 },
-          captureBeyondViewport: true,
+          captureBeyondViewport: !inView,
         });
         return decodePng(Buffer.from(shot.data, 'base64'));
       },

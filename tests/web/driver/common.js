@@ -139,7 +139,8 @@ const boxScript = (selector) => `(async () => {
   await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
   const r = element.getBoundingClientRect();
   return { x: r.left, y: r.top, width: r.width, height: r.height,
-           scrollX: window.scrollX, scrollY: window.scrollY, ratio: window.devicePixelRatio };
+           scrollX: window.scrollX, scrollY: window.scrollY, ratio: window.devicePixelRatio,
+           viewWidth: document.documentElement.clientWidth, viewHeight: document.documentElement.clientHeight };
 })()`;
 
 // The pixels of box out of a picture of the viewport.
