@@ -3,7 +3,9 @@
 // context is made while the dialogue waits, the window is shown when the
 // event loop starts, as GLUT shows it on a desktop, with what the page makes
 // of the program's own (its window size, keys and values), and the page
-// hears of every finished picture.
+// hears of every finished picture. A browser without WebGL gets the dialogue
+// and its report all the same, and no window; a context that the browser
+// takes away is set up again when it comes back, with the same picture.
 
 mergeInto(LibraryManager.library, {
   // stdin's reads suspend the program (Asyncify) while no line is there and
@@ -48,11 +50,10 @@ mergeInto(LibraryManager.library, {
 
   // Making the WebGL context and the emulation's state takes tens of
   // milliseconds, which the user would otherwise wait for after the last
-  // answer. main has set the display mode before it asks, so GLUT's own
-  // glutCreateWindow can make it now, once the prompt is painted; the canvas
-  // stays hidden, and the program's glutCreateWindow later finds the context
-  // made (emscripten's Browser.createContext returns the one it has).
-  $makeWindowContextWhileWaiting__deps: ['glutCreateWindow'],
+  // answer. main has set the display mode before it asks, so the window's
+  // context can be made now, once the prompt is painted; the canvas stays
+  // hidden, and the program's glutCreateWindow later finds the context made.
+  $makeWindowContextWhileWaiting__deps: ['$makeWindowContext'],
   $makeWindowContextWhileWaiting: function() {
     if (Module.ctx || Module['windowContextQueued']) return;
     Module['windowContextQueued'] = true;
@@ -60,9 +61,74 @@ mergeInto(LibraryManager.library, {
       setTimeout(function() {
         Module['windowContextQueued'] = false;
         if (Module.ctx || !Module['stdinMustWait']()) return;
-        _glutCreateWindow(0);
-        if (Module.ctx) Module['_warmUpDrawing'](); // its shaders compiled now (src/web/warm_up.cpp)
+        if (makeWindowContext()) Module['_warmUpDrawing'](); // its shaders compiled now (web_warm_up.cpp)
       });
+    });
+  },
+
+  // GLUT's glutCreateWindow, without the window's id: the context of the
+  // display mode, made once (emscripten's Browser.createContext returns the
+  // one it has). False where the browser gives no WebGL.
+  $makeWindowContext__deps: ['$GLUT', '$Browser', '$keepTheContextThroughALoss'],
+  $makeWindowContext: function() {
+    if (Module.ctx) return true;
+    Module.ctx = Browser.createContext(Module['canvas'], true, true, {
+      antialias: (GLUT.initDisplayMode & 0x0080 /*GLUT_MULTISAMPLE*/) != 0,
+      depth: (GLUT.initDisplayMode & 0x0010 /*GLUT_DEPTH*/) != 0,
+      stencil: (GLUT.initDisplayMode & 0x0020 /*GLUT_STENCIL*/) != 0,
+      alpha: (GLUT.initDisplayMode & 0x0008 /*GLUT_ALPHA*/) != 0,
+    });
+    if (!Module.ctx) return false;
+    keepTheContextThroughALoss();
+    return true;
+  },
+
+  // Without WebGL there is no window: the page is told once the dialogue and
+  // its report are written, and the program goes no further, as GLUT's main
+  // loop never returns ('unwind'); no GL call is made without a context.
+  glutCreateWindow__deps: ['$makeWindowContext'],
+  glutCreateWindow__sig: 'ii',
+  glutCreateWindow: function(name) {
+    if (makeWindowContext()) return 1;
+    Module['flushOutput']();
+    if (Module['onNoWindow']) Module['onNoWindow']();
+    throw 'unwind';
+  },
+
+  // A browser takes a WebGL context away when another program needs the GPU
+  // or its driver is reset, and may give it back empty. While it is gone no
+  // picture is drawn and the page says so; when it is back, the emulation's
+  // GL objects are made anew (its shaders, compiled again at the next draw,
+  // and its buffers), the program's fixed state, its list (from what the
+  // list recorded) and the viewport are set again (web_page.cpp), and the
+  // picture is drawn as it was: the view's matrices are the emulation's own,
+  // which the loss does not touch. preventDefault tells the browser that the
+  // page wants the context back.
+  $keepTheContextThroughALoss__deps: ['$GL', '$GLImmediate', 'glutPostRedisplay'],
+  $keepTheContextThroughALoss: function() {
+    var canvas = Module['canvas'];
+    canvas.addEventListener('webglcontextlost', function(event) {
+      event.preventDefault();
+      Module['contextLost'] = true;
+      if (Module['onContextLost']) Module['onContextLost']();
+    });
+    canvas.addEventListener('webglcontextrestored', function() {
+      var context = GL.currentContext;
+      context.initExtensionsDone = false;
+      GL.initExtensions(context);
+      GLImmediate.rendererCache = GLImmediate.MapTreeLib.create();
+      GLImmediate.currentRenderer = GLImmediate.lastRenderer = null;
+      GLImmediate.lastArrayBuffer = GLImmediate.lastProgram = null;
+      GLImmediate.lastStride = -1;
+      GLImmediate.fixedFunctionProgram = null;
+      GL.currProgram = 0;
+      GL.currArrayBuffer = 0;
+      GL.currElementArrayBuffer = 0;
+      GL.generateTempBuffers(true, context);
+      Module['contextLost'] = false;
+      Module['_pageRestoreContext'](canvas.width, canvas.height);
+      if (Module['onContextRestored']) Module['onContextRestored']();
+      _glutPostRedisplay();
     });
   },
 
@@ -92,10 +158,12 @@ mergeInto(LibraryManager.library, {
   glutPostRedisplay__deps: ['$GLUT', '$Browser'],
   glutPostRedisplay__sig: 'v',
   glutPostRedisplay: function() {
+    if (Module['contextLost']) return; // drawn when the context is back
     if (GLUT.displayFunc && !GLUT.requestedAnimationFrame) {
       GLUT.requestedAnimationFrame = true;
       Browser.requestAnimationFrame(function() {
         GLUT.requestedAnimationFrame = false;
+        if (Module['contextLost']) return;
         Browser.mainLoop.runIter(function() {
           {{{ makeDynCall('v', 'GLUT.displayFunc') }}}();
         });

@@ -1,7 +1,8 @@
 'use strict';
 // The page around the program: its console, the window's part (canvas, key
-// buttons, size, save), the address that gives the same shaft again, and the
-// messages of its own. The program's text goes to the console as it is
+// buttons, gestures, size, view reset, full screen, save), the address that
+// gives the same shaft again, and the messages of its own (no WebGL, a lost
+// context, a link too long). The program's text goes to the console as it is
 // written; everything else here is the page's. pageStates comes from
 // web/page_states.js, put before this script by scripts/build-web.sh.
 (function() {
@@ -14,16 +15,21 @@
   var heightField = document.getElementById('visina');
   var sizeProblem = document.getElementById('velikost-napaka');
   var change = document.getElementById('sprememba');
+  var contextMessage = document.getElementById('kontekst');
+  var linkProblem = document.getElementById('povezava-napaka');
   var inputOpen = true;
   var inputEnded = false; // by Ctrl-D or the button, for the shared address
   var early = []; // lines sent before the program is loaded
   var sentLines = []; // every line as sent, for the shared address
   var windowSide = 0; // the side of the program's window, once it is shown
   var keyWords = {}; // a window key's letter: what it does, from the program's table
+  var contextLost = false; // the browser has taken the window's WebGL context away
+  var viewSteps = ''; // the window keys since the view was last fitted, for the saved picture's name
 
   // The console keeps the program's two streams as written, each run of one
-  // stream in a span of its own: stdout plain, stderr set apart and, for a
-  // screen reader, an alert, so that a note is heard as one.
+  // stream in a span of its own: stdout plain, stderr set apart. The log reads
+  // a note once, as it reads the rest (an alert inside it would be a second
+  // live region, read twice).
   var streamClass = { stdout: 'izhod', stderr: 'napake', input: 'vnos', message: 'sporocilo' };
   var last = null;
   function show(stream, text) {
@@ -31,7 +37,6 @@
     if (!last || last.className !== cls) {
       last = document.createElement('span');
       last.className = cls;
-      if (stream === 'stderr') last.setAttribute('role', 'alert');
       output.appendChild(last);
     }
     last.textContent += text;
@@ -68,11 +73,19 @@
       // Tab moves the focus on, out of the window, as everywhere in a page;
       // the program has no key on it (it ignores Tab on a desktop too).
       // WebKitGTK's Shift+Tab (GTK's ISO_Left_Tab) has no key name, only its code.
-      if (event.key === 'Tab' || event.code === 'Tab') event.stopImmediatePropagation();
+      // Without its context the program draws nothing, and a key would change
+      // a picture that nobody sees: the keys wait for the context.
+      if (event.key === 'Tab' || event.code === 'Tab' || contextLost) event.stopImmediatePropagation();
       else if (event.type === 'keydown') noteKey(event.key);
       return;
     }
     event.stopImmediatePropagation();
+    // Escape on one of the window's buttons gives the keys back to the canvas.
+    if (event.type === 'keydown' && event.key === 'Escape' && event.target.closest &&
+        event.target.closest('#okno-del button')) {
+      canvas.focus({ preventScroll: true });
+      return;
+    }
     if (event.type !== 'keydown' || event.target !== input) return;
     // Enter submits the line's form, as an on-screen keyboard's Enter or
     // Send does; Ctrl-D is a physical keyboard's.
@@ -96,9 +109,19 @@
 
   // --- What changed in the window, said politely after its picture --------
   var pendingChange = null;
+  var gesture = null; // while a gesture sends its steps: its name and how many of each key
   function noteKey(key) {
     var letter = String(key).toUpperCase();
-    if (keyWords[letter]) pendingChange = letter + ': ' + keyWords[letter];
+    if (!keyWords[letter]) return;
+    viewSteps += letter;
+    if (!gesture) {
+      pendingChange = letter + ': ' + keyWords[letter];
+      return;
+    }
+    gesture.counts[letter] = (gesture.counts[letter] || 0) + 1;
+    pendingChange = gesture.name + ': ' + Object.keys(gesture.counts).map(function(l) {
+      return (gesture.counts[l] > 1 ? gesture.counts[l] + ' × ' : '') + l + ' (' + keyWords[l] + ')';
+    }).join(', ');
   }
   function sayChange() {
     if (pendingChange === null) return;
@@ -114,7 +137,7 @@
   // the picture is as sharp as the screen. The view fits the aspect only.
   var chosen = null; // the CSS size the user set, once set; else the page fits the canvas
   var cssSize = { width: 0, height: 0 };
-  var landscapePhone = window.matchMedia('(orientation: landscape) and (max-height: 500px)');
+  var landscapePhone = window.matchMedia('(orientation: landscape) and (max-height: 500px) and (min-width: 480px)');
 
   // The program's side, or as wide as the screen leaves it; on a phone on its
   // side, as high as the screen, with the buttons beside it. 0 where the
@@ -159,6 +182,7 @@
       return false;
     }
     setCssSize(size);
+    viewSteps = ''; // the program's resize fits the view again
     Module.resizeWindow(width, height);
     return true;
   }
@@ -177,7 +201,17 @@
     sizeProblem.hidden = false;
     showSize(cssSize); // the size that stays
   }
+  // The fields and the button are a form: Enter in a field applies the size,
+  // as a click on the button does (the form's implicit submission clicks it).
+  document.getElementById('velikost').addEventListener('submit', function(event) {
+    event.preventDefault();
+  });
   document.getElementById('spremeni').addEventListener('click', function(event) {
+    event.preventDefault();
+    if (contextLost) {
+      refuseSize('Brskalnik je sliki vzel WebGL; velikost se spremeni, ko ga vrne.');
+      return;
+    }
     var width = fieldSize(widthField, 'Širina');
     var height = fieldSize(heightField, 'Višina');
     widthField.setAttribute('aria-invalid', String(!!width.why));
@@ -216,7 +250,7 @@
   function refitSoon() {
     clearTimeout(refit);
     refit = setTimeout(function() {
-      if (windowPart.hidden || !Module.resizeWindow) return;
+      if (windowPart.hidden || !Module.resizeWindow || contextLost || fullScreenNow()) return;
       var size = chosen;
       if (!size) {
         var side = fittedSide();
@@ -245,7 +279,8 @@
   // --- The window keys' buttons, made from the program's table -------------
   // A button presses its key on the canvas: GLUT reads its key code there as
   // from a keyboard.
-  function pressWindowKey(letter, event) {
+  // The gestures send their steps the same way.
+  function sendWindowKey(letter) {
     var code = letter.charCodeAt(0);
     ['keydown', 'keyup'].forEach(function(type) {
       var key = new KeyboardEvent(type, { key: letter.toLowerCase(), code: 'Key' + letter,
@@ -254,6 +289,9 @@
       Object.defineProperty(key, 'which', { value: code });
       canvas.dispatchEvent(key);
     });
+  }
+  function pressWindowKey(letter, event) {
+    sendWindowKey(letter);
     // A tap or a click gives the canvas the keyboard; Enter or Space on the
     // button leaves the focus there, to press it again.
     if (event.detail > 0) canvas.focus({ preventScroll: true });
@@ -278,6 +316,119 @@
     });
   }
 
+  // --- The view's own buttons: the first picture again, and full screen ------
+  // "Ponastavi pogled" gives the program a resize to the size it has, which
+  // fits its view again as every resize does: the first picture at the
+  // present size.
+  document.getElementById('ponastavi').addEventListener('click', function() {
+    if (contextLost || !Module.resizeWindow) return;
+    viewSteps = '';
+    pendingChange = 'Ponastavi pogled: začetna slika pri velikosti ' + cssSize.width + ' × ' + cssSize.height;
+    Module.resizeWindow(canvas.width, canvas.height);
+  });
+  // The canvas alone on the screen, its picture as it is (scaled to fit):
+  // Escape, or the browser's own way, leaves. The keys go to the canvas there.
+  function fullScreenNow() {
+    return (document.fullscreenElement || document.webkitFullscreenElement) === canvas;
+  }
+  document.getElementById('celozaslon').addEventListener('click', function() {
+    var request = canvas.requestFullscreen || canvas.webkitRequestFullscreen;
+    if (!request) return;
+    canvas.focus({ preventScroll: true });
+    Promise.resolve(request.call(canvas)).catch(function(error) {
+      pendingChange = null;
+      change.textContent = 'Celoten zaslon ni mogoč: ' + error.message;
+    });
+  });
+  document.addEventListener('fullscreenchange', function() {
+    if (!fullScreenNow()) refitSoon(); // a size that changed meanwhile
+  });
+
+  // --- Gestures on the canvas, each step one of the program's own keys -----
+  // A drag turns the shaft and the wheel or a pinch scales it, by the window's
+  // keys sent as the buttons send them: a picture made by gestures is one that
+  // the keys make too, on a desktop as here. The keys turn one way only, 10°
+  // at a time; a drag the other way sends the key 35 times, the same as a
+  // turn of -10°. The page does not scroll or zoom for a gesture on the canvas.
+  var dragStep = 24; // CSS pixels of a drag for one step of 10°
+  var wheelStep = 40; // pixels of the wheel for one step of scale
+  var backwards = Math.round(360 / 10) - 1; // key presses that turn by one step back
+  function gestureSteps(name, send) {
+    if (contextLost || windowPart.hidden || !Module.resizeWindow) return;
+    gesture = { name: name, counts: {} };
+    try {
+      send();
+    } finally {
+      gesture = null;
+    }
+  }
+  function repeatKey(letter, times) {
+    for (var i = 0; i < times; i++) sendWindowKey(letter);
+  }
+  var pointers = new Map(); // a pointer on the canvas: where it was at its last step
+  var pinchDistance = 0;
+  function distance() {
+    var points = Array.from(pointers.values());
+    return Math.hypot(points[0].x - points[1].x, points[0].y - points[1].y);
+  }
+  canvas.addEventListener('pointerdown', function(event) {
+    if (event.pointerType === 'mouse' && event.button !== 0) return;
+    pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
+    if (canvas.setPointerCapture) canvas.setPointerCapture(event.pointerId);
+    if (pointers.size === 2) pinchDistance = distance();
+  });
+  canvas.addEventListener('pointermove', function(event) {
+    var at = pointers.get(event.pointerId);
+    if (!at) return;
+    event.preventDefault();
+    if (pointers.size === 1) {
+      // Right: V, the turn about y; up: C, the turn about x.
+      var across = Math.trunc((event.clientX - at.x) / dragStep);
+      var up = Math.trunc((at.y - event.clientY) / dragStep);
+      if (!across && !up) return;
+      at.x += across * dragStep;
+      at.y -= up * dragStep;
+      gestureSteps('Vlečenje', function() {
+        repeatKey('V', across > 0 ? across : -across * backwards);
+        repeatKey('C', up > 0 ? up : -up * backwards);
+      });
+      return;
+    }
+    at.x = event.clientX;
+    at.y = event.clientY;
+    if (pointers.size !== 2 || !pinchDistance) return;
+    var now = distance();
+    gestureSteps('Uščip', function() {
+      while (now >= pinchDistance * 1.1) {
+        sendWindowKey('P');
+        pinchDistance *= 1.1;
+      }
+      while (now <= pinchDistance * 0.9) {
+        sendWindowKey('M');
+        pinchDistance *= 0.9;
+      }
+    });
+  });
+  function pointerGone(event) {
+    pointers.delete(event.pointerId);
+    pinchDistance = 0;
+  }
+  ['pointerup', 'pointercancel'].forEach(function(type) { canvas.addEventListener(type, pointerGone); });
+  var wheelTravel = 0;
+  canvas.addEventListener('wheel', function(event) {
+    event.preventDefault(); // neither the page's scroll nor, with Ctrl (a touchpad's pinch), its zoom
+    var pixelsPer = [1, 16, 400][event.deltaMode] || 1;
+    wheelTravel += event.deltaY * pixelsPer;
+    var steps = Math.trunc(wheelTravel / wheelStep);
+    if (!steps) return;
+    wheelTravel -= steps * wheelStep;
+    gestureSteps('Kolešček', function() { repeatKey(steps < 0 ? 'P' : 'M', Math.abs(steps)); });
+  }, { passive: false });
+  // WebKit's own pinch of a touchpad would zoom the page.
+  ['gesturestart', 'gesturechange'].forEach(function(type) {
+    canvas.addEventListener(type, function(event) { event.preventDefault(); });
+  });
+
   // --- The picture's name, and saving it -----------------------------------
   var values = [];
   function nameThePicture(shaftValues) {
@@ -285,13 +436,23 @@
     canvas.setAttribute('aria-label', 'Model gredi s trapeznim navojem: velikost navoja ' + values[0] +
       ', dolžina ostalega dela ' + values[1] + ', korak ' + values[2] + ', število ovojev ' + values[3]);
   }
+  // The saved picture's name: the values as typed, then the keys since the
+  // view was fitted, a run of one key as its letter and count (C2PV), so that
+  // two views of one shaft have two names. A value's text is a number's; any
+  // other character would be one that no file name wants.
+  function pictureName() {
+    var steps = viewSteps.replace(/(.)\1+/g, function(run) { return run[0] + run.length; });
+    var parts = values.map(function(value) { return value.replace(/[^0-9A-Za-z.+-]/g, '_'); });
+    if (steps) parts.push(steps);
+    return 'navojna-gred_' + parts.join('_') + '.png';
+  }
   // The drawing buffer is not kept after a picture is shown: it is read
   // right after the next picture is drawn, in the same task.
   var saveAfterDrawing = false;
   function savePicture() {
     var link = document.createElement('a');
     link.href = canvas.toDataURL('image/png');
-    link.download = 'navojna-gred_' + values.join('_') + '.png';
+    link.download = pictureName();
     document.body.appendChild(link);
     link.click();
     link.remove();
@@ -314,9 +475,7 @@
     } catch (e) {
       // an address the engine will not change (a file, in some): the link still has it
     }
-    var link = document.getElementById('povezava');
-    link.href = address;
-    link.textContent = address;
+    document.getElementById('povezava').href = address; // its words stay short; the address is the link's
     document.getElementById('deli').hidden = false;
   }
   document.getElementById('znova').addEventListener('click', function() {
@@ -343,6 +502,27 @@
   var query = new URLSearchParams(location.search);
   var linkLines = query.has('odgovori') ? query.get('odgovori').split('\n') : [];
   var linkEnds = query.has('konec');
+  var linkChecked = false;
+
+  // A line of a link longer than the program reads of a line holds an
+  // answer that it cannot read, and would keep the page busy for minutes
+  // before it said so: such a link is refused before its first line is sent.
+  // The length is the program's (its dialogue's), in the bytes it reads.
+  function refuseALongLink() {
+    linkChecked = true;
+    var longest = Module._pageLongestAnswer();
+    var encoder = new TextEncoder();
+    var tooLong = linkLines.some(function(line) {
+      var held = line.replace(/^[ \t\v\f\r]+/, ''); // the program skips blanks before an answer
+      return held.length >= longest / 3 && encoder.encode(held).length >= longest;
+    });
+    if (!tooLong) return;
+    linkLines = [];
+    linkEnds = false;
+    linkProblem.textContent = 'Povezava ni uporabljena: vrstica odgovorov v njej je daljša, kot jo ' +
+      'program prebere (' + longest + ' bajtov). Odgovore vpišite sami.';
+    linkProblem.hidden = false;
+  }
 
   var Module = window.Module = {
     canvas: canvas,
@@ -356,6 +536,7 @@
       // The load time ends here, in the browser's timeline (bench/web reads it).
       if (!performance.getEntriesByName('navojna-first-prompt').length) performance.mark('navojna-first-prompt');
       state(pageStates.waiting);
+      if (!linkChecked) refuseALongLink();
       if (linkLines.length) {
         var line = linkLines.shift();
         Promise.resolve().then(function() { sendLine(line); });
@@ -373,6 +554,7 @@
     onWindowShown: function(width, height, keyTable, shaftValues) {
       closeInput();
       windowSide = Math.max(width, height);
+      viewSteps = '';
       windowPart.style.setProperty('--stran', windowSide + 'px');
       windowPart.hidden = false;
       afterFirstPicture = function() {
@@ -390,6 +572,30 @@
       if (landscapePhone.matches) windowPart.scrollIntoView({ block: 'start' });
       canvas.focus({ preventScroll: landscapePhone.matches });
       output.scrollTop = output.scrollHeight; // the layout may have changed the console's height
+    },
+    // The dialogue is over and the browser gave no WebGL: its report and key
+    // help stand in the console, and a message where the picture would be.
+    onNoWindow: function() {
+      closeInput();
+      var message = document.getElementById('brez-webgl');
+      message.hidden = false;
+      share();
+      dialogueOver();
+      state(pageStates.noWindow);
+      output.focus({ preventScroll: true }); // the report, to read; the message is an alert
+      output.scrollTop = output.scrollHeight;
+    },
+    onContextLost: function() {
+      contextLost = true;
+      pendingChange = null;
+      change.textContent = '';
+      contextMessage.textContent = 'Brskalnik je sliki vzel WebGL, zato je zdaj ni; tipke je ne ' +
+        'spreminjajo. Ko ga vrne, se vrne ista slika.';
+    },
+    onContextRestored: function() {
+      contextLost = false;
+      contextMessage.textContent = '';
+      pendingChange = 'WebGL je spet na voljo: slika je, kot je bila.';
     },
     onFrameDrawn: function() {
       if (afterFirstPicture) {
@@ -411,19 +617,6 @@
         : 'Program se je ustavil: ' + what);
     }
   };
-
-  function hasWebGL() {
-    try {
-      return !!document.createElement('canvas').getContext('webgl');
-    } catch (e) {
-      return false;
-    }
-  }
-  if (!hasWebGL()) {
-    document.getElementById('brez-webgl').hidden = false;
-    failed('Ta brskalnik ne podpira WebGL, zato gredi ne more narisati.');
-    return;
-  }
 
   if (typeof WebAssembly !== 'object' || typeof DecompressionStream !== 'function') {
     failed('Ta brskalnik programa ne more zagnati: ne pozna WebAssembly. Odprite stran v ' +

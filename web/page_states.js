@@ -7,6 +7,7 @@ var pageStates = Object.freeze({
   waiting: 'caka', // a read waits for a line of the console
   running: 'tece', // a line was sent; the program reads and writes
   window: 'okno', // the dialogue is over, the window shown with its first picture and its controls
+  noWindow: 'brez-okna', // the dialogue is over, and without WebGL there is no window
   failed: 'napaka', // the program could not start, or it stopped
 });
 if (typeof module === 'object') module.exports = pageStates;

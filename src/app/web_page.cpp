@@ -1,11 +1,18 @@
-// What the page asks the program for once the window is shown
-// (web/library_console.js): the window keys of the program's table, for the
-// page's buttons, so that a changed key changes its button; and the four
-// entered values, for the picture's name and the saved picture's file name.
+// What the page asks the program for (web/library_console.js): once the window
+// is shown, the window keys of the program's table, for the page's buttons, so
+// that a changed key changes its button; the four values as typed, for the
+// picture's name and the saved picture's file name; how much of a line the
+// dialogue reads, which bounds the answers of a link; and the window's GL
+// state set up again when the browser gives back a lost WebGL context.
 
 #include "app/build_shaft.h"
+#include "dialogue/dialogue.h"
 #include "key_table/key_table.h"
+#include "key_table/key_words.h"
+#include "view/scene.h"
+#include "web/display_lists.h"
 
+#include <GL/gl.h>
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -13,54 +20,44 @@
 
 namespace {
 
-const char* const axisNames[] = {"x", "y", "z"};
-
-// The one axis of a turn or a move; the table has one per key.
-int axisOf(const ViewKey& k) {
-    return k.x != 0.0f ? 0 : k.y != 0.0f ? 1 : 2;
-}
-
-float along(const ViewKey& k, int axis) {
-    return axis == 0 ? k.x : axis == 1 ? k.y : k.z;
-}
-
-std::string wordsFor(const ViewKey& k) {
-    char text[80];
-    switch (k.change) {
-    case ViewChange::Turn:
-        snprintf(text, sizeof text, "rotacija okrog %s osi", axisNames[axisOf(k)]);
-        break;
-    case ViewChange::Scale:
-        snprintf(text, sizeof text, "%s", k.x > 1.0f ? "povecava" : "pomanjsava");
-        break;
-    case ViewChange::Move:
-        snprintf(text, sizeof text, "translacija v %s osi za %+g", axisNames[axisOf(k)],
-                 static_cast<double>(along(k, axisOf(k))));
-        break;
-    }
-    return text;
-}
-
 std::string text; // the last answer, alive until the next
 
 } // namespace
 
-// A line per key of the table, in its order: the letter, a tab, what it does.
+// A line per key of the table, in its order: the letter, a tab, what it does,
+// in the page's own words (UTF-8, "povečava").
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pageKeyButtons() {
     text.clear();
     for (const ViewKey& k : viewKeys) {
-        text += std::string(1, k.letter) + "\t" + wordsFor(k) + "\n";
+        text += std::string(1, k.letter) + "\t" + keyWords(k, Spelling::Utf8) + "\n";
     }
     return text.c_str();
 }
 
-// The four entered values, as %g writes them, separated by tabs.
+// The four values separated by tabs: each as it was typed, or, where it kept
+// its default, as %g writes the default.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pageShaftValues() {
-    char values[128];
-    snprintf(values, sizeof values, "%g\t%g\t%g\t%g",
-             static_cast<double>(shaftDimensions.threadSize), shaftDimensions.restLength,
-             static_cast<double>(shaftDimensions.pitch),
-             static_cast<double>(shaftDimensions.turnCount));
-    text = values;
+    const double values[] = {shaftDimensions.threadSize, shaftDimensions.restLength,
+                             shaftDimensions.pitch, shaftDimensions.turnCount};
+    text.clear();
+    for (int i = 0; i < 4; ++i) {
+        char value[32];
+        snprintf(value, sizeof value, "%g", values[i]);
+        text += (i > 0 ? "\t" : "") + (answeredText(i).empty() ? value : answeredText(i));
+    }
     return text.c_str();
+}
+
+// The most of one line that the dialogue holds; a longer answer is not read.
+extern "C" EMSCRIPTEN_KEEPALIVE double pageLongestAnswer() {
+    return static_cast<double>(longestAnswerText);
+}
+
+// The context came back empty: the fixed state, the shaft's list from what it
+// recorded and the viewport, without the shaft being built again. The view's
+// matrices are the emulation's, which kept them.
+extern "C" EMSCRIPTEN_KEEPALIVE void pageRestoreContext(int width, int height) {
+    setSceneState();
+    bufferedRestoreLists();
+    glViewport(0, 0, width, height);
 }

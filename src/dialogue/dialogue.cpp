@@ -10,9 +10,7 @@ namespace {
 
 constexpr std::size_t shownTextLength = 20; // of an answer that could not be read
 
-// The longest stretch of one line that the dialogue holds: far more than any
-// answer, and a bound on the memory an endless line can take.
-constexpr std::size_t longestAnswerText = 1 << 20;
+std::string answered[4]; // answeredText's
 
 // The dialogue reads its input a line at a time and each number from the line
 // it holds. A read by scanf's rules on the stream itself could take a line end
@@ -83,7 +81,7 @@ void noteUnreadable(Reading& reading, const char* name, std::size_t start) {
 // One formatted read per value. The prompt is flushed first so that it is on
 // screen, also through a pipe, before the program waits for the answer.
 template <typename Value>
-void readValue(Reading& reading, const char* name, double limit, Value& field) {
+void readValue(Reading& reading, const char* name, double limit, Value& field, std::string& typed) {
     fflush(reading.out);
     if (reading.stopped) {
         return;
@@ -114,11 +112,13 @@ void readValue(Reading& reading, const char* name, double limit, Value& field) {
         noteUnreadable(reading, name, start);
         return;
     }
-    reading.line.erase(0, end);
     if (std::isfinite(answer) && std::fabs(answer) <= limit) {
         field = answer;
+        typed = reading.line.substr(start, taken);
+        reading.line.erase(0, end);
         return;
     }
+    reading.line.erase(0, end);
     fprintf(reading.err, "Vrednost za \"%s\" ni sprejeta (dovoljeno od %.0f do %.0f), velja %f\n",
             name, -limit, limit, static_cast<double>(field));
 }
@@ -138,6 +138,10 @@ std::string shownBytes(const std::string& bytes) {
         }
     }
     return shown;
+}
+
+const std::string& answeredText(int value) {
+    return answered[value];
 }
 
 void printReport(const ShaftDimensions& dims, FILE* out) {
@@ -172,15 +176,18 @@ void askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE* err) {
     printConsole(out, "Dobrodosli v programu za 3D izris trapezne navojne gredi   \n");
     printConsole(out, "Podaj naslednje podatke za izris gredi\n");
 
+    for (std::string& typed : answered) {
+        typed.clear();
+    }
     Reading reading{in, out, err, {}, true, false};
     printConsole(out, "Velikost trapeznega navoja =  \n");
-    readValue(reading, "Velikost trapeznega navoja", maxLength, dims.threadSize);
+    readValue(reading, "Velikost trapeznega navoja", maxLength, dims.threadSize, answered[0]);
     printConsole(out, "Dolzina ostalega dela gredi =  \n");
-    readValue(reading, "Dolzina ostalega dela gredi", maxLength, dims.restLength);
+    readValue(reading, "Dolzina ostalega dela gredi", maxLength, dims.restLength, answered[1]);
     printConsole(out, "Korak trapeznega navoja = \n");
-    readValue(reading, "Korak trapeznega navoja", maxLength, dims.pitch);
+    readValue(reading, "Korak trapeznega navoja", maxLength, dims.pitch, answered[2]);
     printConsole(out, S_CARON "tevilo ovojev = \n\n");
-    readValue(reading, "Stevilo ovojev", maxTurnCount, dims.turnCount);
+    readValue(reading, "Stevilo ovojev", maxTurnCount, dims.turnCount, answered[3]);
 
     deriveDimensions(dims);
     printReport(dims, out);

@@ -2,6 +2,7 @@
 
 #include "record/shaft_dimensions.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -17,11 +18,21 @@ constexpr float defaultTurnCount = 5.0f;
 constexpr double maxLength = 1e9;    // thread size, rest length and pitch, either sign
 constexpr double maxTurnCount = 1e4; // turn count, either sign
 
+// The longest stretch of one line that the dialogue holds: far more than any
+// answer, and a bound on the memory an endless line can take. An answer that
+// runs on beyond it is not read.
+constexpr std::size_t longestAnswerText = 1 << 20;
+
 // Greets the user, asks for the four values, fills every field of dims and prints
 // the report and the key help. A refused answer, or one that cannot be read,
 // gets a short note on err.
 void askShaftParameters(ShaftDimensions& dims, FILE* in = stdin, FILE* out = stdout,
                         FILE* err = stderr);
+
+// The text that each value of the last askShaftParameters was read from, as
+// typed ("1e-300" where the value is 0, "123456789" where it is 123456792), in
+// the order asked (0 to 3); empty where the value kept its default.
+const std::string& answeredText(int value);
 
 // The report of the values in force, and the list of keys: the last two things
 // askShaftParameters prints.

@@ -1,16 +1,11 @@
 #include "dialogue/console.h"
 #include "dialogue/dialogue.h"
 #include "key_table/key_table.h"
+#include "key_table/key_words.h"
 
 #include <string>
 
 namespace {
-
-const char* const axisNames[] = {"x", "y", "z"};
-
-float component(const ViewKey& k, int axis) {
-    return axis == 0 ? k.x : axis == 1 ? k.y : k.z;
-}
 
 // One line of the key list: the letters, then what they do.
 void printKeyLine(FILE* out, const std::string& letters, const std::string& what) {
@@ -30,20 +25,20 @@ void printKeyList(FILE* out) {
             letters = joined(letters, std::string(1, k.letter));
             for (int axis = 0; axis < 3; ++axis) {
                 if (component(k, axis) != 0.0f) {
-                    axes = joined(axes, axisNames[axis]);
+                    axes = joined(axes, axisName(axis));
                 }
             }
         }
     }
     char text[160];
-    snprintf(text, sizeof text, "rotacija za %g stopinj okrog %s osi",
+    snprintf(text, sizeof text, "%s za %g stopinj okrog %s osi", turnWord,
              static_cast<double>(turnStep), axes.c_str());
     printKeyLine(out, letters, text);
     letters.clear();
     for (const ViewKey& k : viewKeys) {
         if (k.change == ViewChange::Scale) {
             letters = joined(letters, std::string(1, k.letter));
-            snprintf(text, sizeof text, "%s za %g", k.x > 1.0f ? "povecava" : "pomanjsava",
+            snprintf(text, sizeof text, "%s za %g", scaleWord(k, Spelling::Ascii),
                      static_cast<double>(k.x));
             what = joined(what, text);
         }
@@ -60,7 +55,7 @@ void printKeyList(FILE* out) {
             }
         }
         printKeyLine(out, letters,
-                     std::string("translacija v ") + axisNames[axis] + " osi za " + steps);
+                     std::string(moveWord) + " v " + axisName(axis) + " osi za " + steps);
     }
 }
 

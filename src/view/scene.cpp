@@ -18,6 +18,15 @@ const GLfloat materialShininess[] = {100.0f};
 
 void initScene(void (*fillList)(), const ShaftDimensions& fitted) {
     fittedDimensions = &fitted;
+    setSceneState();
+
+    shaftList = glGenLists(1);
+    glNewList(shaftList, GL_COMPILE);
+    fillList();
+    glEndList();
+}
+
+void setSceneState() {
     glClearColor(0.0f, 0.0f, 1.0f, 0.0f);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, materialDiffuse);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, materialSpecular);
@@ -27,11 +36,6 @@ void initScene(void (*fillList)(), const ShaftDimensions& fitted) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_AUTO_NORMAL); // acts on evaluators only, which we do not use: kept as set up
     glEnable(GL_NORMALIZE);   // the strips' normals are not unit length
-
-    shaftList = glGenLists(1);
-    glNewList(shaftList, GL_COMPILE);
-    fillList();
-    glEndList();
 }
 
 void drawScene() {

@@ -12,6 +12,11 @@ extern GLuint shaftList;
 // the view to fitted again, so the record must outlive the window.
 void initScene(void (*fillList)(), const ShaftDimensions& fitted);
 
+// The fixed GL state that initScene sets before it compiles the list (clear
+// colour, material, light, depth test), for a context that has to be set up
+// again: a browser's WebGL context given back after it was lost.
+void setSceneState();
+
 // Display callback: clears and replays the shaft list.
 void drawScene();
 

@@ -17,13 +17,22 @@ namespace {
 
 constexpr GLsizei vertexStride = floatsPerVertex * sizeof(GLfloat);
 
+// A list keeps what it recorded beside its buffer objects, so that a context
+// that loses them (WebGL's, when the browser takes it back) can be given them
+// again without the list being compiled anew.
 struct List {
     bool compiled;
     GLuint buffer;      // 0 when the list holds no vertex
     GLuint indexBuffer; // 0 when no draw of it is indexed
     Draw* draws;
     std::size_t drawCount;
+    GLfloat* vertices; // what buffer holds
+    std::size_t vertexFloats;
+    GLushort* indices; // what indexBuffer holds
+    std::size_t indexCount;
 };
+
+constexpr List emptyList{false, 0, 0, nullptr, 0, nullptr, 0, nullptr, 0};
 
 // Everything the layer keeps between calls.
 struct Layer {
@@ -69,26 +78,44 @@ GLuint uploaded(GLenum target, std::size_t bytes, const void* data) {
     return buffer;
 }
 
+// Gives the list's kept vertices (and indices) buffer objects of the current
+// context; false, with no buffer left, when the GL refuses the memory.
+bool uploadList(List& list) {
+    list.buffer = uploaded(GL_ARRAY_BUFFER, list.vertexFloats * sizeof(GLfloat), list.vertices);
+    if (list.buffer != 0 && list.indexCount > 0) {
+        list.indexBuffer =
+            uploaded(GL_ELEMENT_ARRAY_BUFFER, list.indexCount * sizeof(GLushort), list.indices);
+        if (list.indexBuffer == 0) {
+            glDeleteBuffers(1, &list.buffer);
+            list.buffer = 0;
+        }
+    }
+    return list.buffer != 0;
+}
+
 // The recording into a list of its own, its vertices (and indices) in buffer
-// objects; the recording is empty again afterwards.
+// objects and kept; the recording is empty again afterwards.
 List compiledList(Recording& r) {
-    List list{true, 0, 0, nullptr, 0};
+    List list = emptyList;
+    list.compiled = true;
     if (r.failed) {
         noteOutOfMemory(r.refusedBytes);
     } else if (r.used > 0) {
-        list.buffer = uploaded(GL_ARRAY_BUFFER, r.used * sizeof(GLfloat), r.vertices);
-        if (list.buffer != 0 && r.indexCount > 0) {
-            list.indexBuffer =
-                uploaded(GL_ELEMENT_ARRAY_BUFFER, r.indexCount * sizeof(GLushort), r.indices);
-            if (list.indexBuffer == 0) {
-                glDeleteBuffers(1, &list.buffer);
-                list.buffer = 0;
-            }
-        }
-        if (list.buffer != 0) {
+        list.vertices = r.vertices;
+        list.vertexFloats = r.used;
+        list.indices = r.indices;
+        list.indexCount = r.indexCount;
+        if (uploadList(list)) {
             list.draws = r.draws;
             list.drawCount = r.drawCount;
             r.draws = nullptr;
+            r.vertices = nullptr;
+            r.indices = nullptr;
+        } else {
+            list.vertices = nullptr;
+            list.indices = nullptr;
+            list.indexCount = 0;
+            list.vertexFloats = 0;
         }
     }
     clearRecording(r);
@@ -145,7 +172,9 @@ void releaseList(List& list) {
         glDeleteBuffers(1, &list.indexBuffer);
     }
     free(list.draws);
-    list = List{false, 0, 0, nullptr, 0};
+    free(list.vertices);
+    free(list.indices);
+    list = emptyList;
 }
 
 bool isListName(GLuint list) {
@@ -165,7 +194,7 @@ GLuint bufferedGenLists(GLsizei range) {
         return 0;
     }
     for (std::size_t i = layer.listCount; i < count; ++i) {
-        layer.lists[i] = List{false, 0, 0, nullptr, 0};
+        layer.lists[i] = emptyList;
     }
     const GLuint first = static_cast<GLuint>(layer.listCount + 1);
     layer.listCount = count;
@@ -227,6 +256,17 @@ void bufferedVertex3f(GLfloat x, GLfloat y, GLfloat z) {
 void bufferedColor3f(GLfloat, GLfloat, GLfloat) {}
 
 void bufferedEdgeFlag(GLboolean) {}
+
+void bufferedRestoreLists() {
+    for (std::size_t i = 0; i < layer.listCount; ++i) {
+        List& list = layer.lists[i];
+        list.buffer = 0; // the context that held them is gone
+        list.indexBuffer = 0;
+        if (list.vertices != nullptr) {
+            uploadList(list); // refused, it draws nothing, as a list that ran out of memory
+        }
+    }
+}
 
 bool recordingRanOutOfMemory() {
     return layer.outOfMemory;

@@ -35,6 +35,12 @@ void bufferedVertex3f(GLfloat x, GLfloat y, GLfloat z);
 void bufferedColor3f(GLfloat red, GLfloat green, GLfloat blue);
 void bufferedEdgeFlag(GLboolean flag);
 
+// Gives every compiled list buffer objects again from what it recorded, for a
+// context whose objects are gone (WebGL's, given back after it was lost). The
+// old names are dropped, not deleted: they were the context's that is gone.
+// No list is compiled anew.
+void bufferedRestoreLists();
+
 } // extern "C"
 
 // Whether a list or a primitive could not be kept for want of memory (it then

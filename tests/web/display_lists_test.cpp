@@ -2,6 +2,8 @@
 // must look as Mesa's own display lists and immediate mode look, and its GLU
 // view matrices must be Mesa's GLU's.
 
+// Buffer objects are GL 1.5; a native libGL declares them only on request.
+#define GL_GLEXT_PROTOTYPES 1
 #include "mesh/shaft_strips.h"
 #include "support/dimensions.h"
 #include "support/gl_recorder.h"
@@ -13,6 +15,7 @@
 #include "web/glu_view.h"
 #include "web/list_recording.h"
 
+#include <GL/glext.h>
 #include <GL/glu.h>
 #include <GL/glut.h>
 #include <gtest/gtest.h>
@@ -296,6 +299,51 @@ TEST(DisplayLists, CompileAndExecuteDrawsAtTheEndOfTheList) {
     EXPECT_TRUE(matchesPicture(executed, mesa, "executed", sameThroughLayer));
     EXPECT_TRUE(
         matchesPicture(drawn([&] { bufferedCallList(list); }), mesa, "called", sameThroughLayer));
+}
+
+// A browser may take the WebGL context away and give it back empty. Here the
+// layer's buffer objects are deleted behind its back, as the context's loss
+// deletes them; given again from what each list recorded, every list draws
+// what it drew before: the shaft (indexed runs) and plain triangles.
+TEST(DisplayLists, ListsGivenAgainToAnEmptiedContextDrawAsBefore) {
+    setUpScene(dimensionsFor(20, 50, 5, 5));
+    const GLuint shaft = bufferedGenLists(2);
+    bufferedNewList(shaft, GL_COMPILE);
+    replayRecordedCalls(layer);
+    bufferedEndList();
+    const GLuint triangles = shaft + 1;
+    bufferedNewList(triangles, GL_COMPILE);
+    shape(GL_TRIANGLES, layer, 9);
+    bufferedEndList();
+    const Picture shaftBefore = drawn([&] { bufferedCallList(shaft); });
+    shapeView();
+    const Picture trianglesBefore = drawn([&] { bufferedCallList(triangles); });
+    EXPECT_LT(backgroundPixels(shaftBefore), side * side * 19 / 20) << "the shaft is hardly there";
+    EXPECT_LT(backgroundPixels(trianglesBefore), side * side * 19 / 20)
+        << "the shape is hardly there";
+
+    GLint buffers = 0;
+    for (GLuint name = 1; name < 4096; ++name) {
+        if (glIsBuffer(name)) {
+            glDeleteBuffers(1, &name);
+            ++buffers;
+        }
+    }
+    EXPECT_GE(buffers, 3) << "the layer's buffers were not where they were looked for";
+    EXPECT_EQ(backgroundPixels(drawn([&] { bufferedCallList(triangles); })), side * side)
+        << "the lists still draw without their buffers: the loss was not made";
+    while (glGetError() != GL_NO_ERROR) {
+    } // what the draw from emptied buffers made of it is not the restore's
+
+    bufferedRestoreLists();
+    expectNoGlError("the lists given again");
+    const PictureTolerance same{0.0, 0};
+    EXPECT_TRUE(matchesPicture(drawn([&] { bufferedCallList(triangles); }), trianglesBefore,
+                               "restored-triangles", same));
+    reshapeView(side, side);
+    EXPECT_TRUE(matchesPicture(drawn([&] { bufferedCallList(shaft); }), shaftBefore,
+                               "restored-shaft", same));
+    glDeleteLists(shaftList, 1);
 }
 
 // The recording alone, without GL: which vertices it keeps of a primitive and
