@@ -72,6 +72,9 @@ mergeInto(LibraryManager.library, {
   $makeWindowContext__deps: ['$GLUT', '$Browser', '$keepTheContextThroughALoss'],
   $makeWindowContext: function() {
     if (Module.ctx) return true;
+    // A WebKit with WebGL turned off lacks even its interface, which
+    // emscripten's context asks for by name.
+    if (typeof WebGLRenderingContext === 'undefined') return false;
     Module.ctx = Browser.createContext(Module['canvas'], true, true, {
       antialias: (GLUT.initDisplayMode & 0x0080 /*GLUT_MULTISAMPLE*/) != 0,
       depth: (GLUT.initDisplayMode & 0x0010 /*GLUT_DEPTH*/) != 0,
@@ -104,7 +107,7 @@ mergeInto(LibraryManager.library, {
   // picture is drawn as it was: the view's matrices are the emulation's own,
   // which the loss does not touch. preventDefault tells the browser that the
   // page wants the context back.
-  $keepTheContextThroughALoss__deps: ['$GL', '$GLImmediate', 'glutPostRedisplay'],
+  $keepTheContextThroughALoss__deps: ['$GL', 'glutPostRedisplay'], // GLImmediate comes with the emulation
   $keepTheContextThroughALoss: function() {
     var canvas = Module['canvas'];
     canvas.addEventListener('webglcontextlost', function(event) {

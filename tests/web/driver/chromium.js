@@ -7,7 +7,7 @@ const os = require('node:os');
 const path = require('node:path');
 
 const { decodePng } = require('../png.js');
-const { asJson, boxScript, commonPage, connect, findProgram, startProcess, versionOf, withDeadline } =
+const { asJson, boxScript, commonPage, connect, findProgram, pinchGaps, startProcess, versionOf, withDeadline } =
   require('./common.js');
 
 async function launchChromium({ webgl }) {
@@ -113,6 +113,32 @@ async function launchChromium({ webgl }) {
         await send('Input.dispatchKeyEvent', {
           type: 'keyUp', key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, modifiers,
         });
+      },
+      async drag(points) {
+        const [first, ...rest] = points;
+        await send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: first.x, y: first.y });
+        await send('Input.dispatchMouseEvent',
+          { type: 'mousePressed', x: first.x, y: first.y, button: 'left', buttons: 1, clickCount: 1 });
+        for (const p of rest) {
+          await send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: p.x, y: p.y, button: 'left', buttons: 1 });
+        }
+        const last = points[points.length - 1];
+        await send('Input.dispatchMouseEvent',
+          { type: 'mouseReleased', x: last.x, y: last.y, button: 'left', buttons: 0, clickCount: 1 });
+      },
+      async wheel(point, deltaY) {
+        await send('Input.dispatchMouseEvent', { type: 'mouseWheel', x: point.x, y: point.y, deltaX: 0, deltaY });
+      },
+      // Two fingers of the touch screen (its emulation on for the page).
+      async pinch(centre, fromGap, toGap, steps = 8) {
+        await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+        const fingers = (gap) => [{ x: centre.x - gap / 2, y: centre.y, id: 1 }, { x: centre.x + gap / 2, y: centre.y, id: 2 }];
+        const gaps = pinchGaps(fromGap, toGap, steps);
+        await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(gaps[0]) });
+        for (const gap of gaps.slice(1)) {
+          await send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(gap) });
+        }
+        await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
       },
       async setViewport(width, height) {
         await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });

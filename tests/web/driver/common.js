@@ -198,6 +198,39 @@ function keyActions(key, { ctrl = false, shift = false } = {}) {
   return [{ type: 'key', id: 'keyboard', actions }];
 }
 
+// WebDriver's pointer actions, at points in CSS pixels of the viewport: a
+// mouse's press, moves and release (a drag; one point is a click), a wheel's
+// turn, and two fingers that move apart or together about a centre (a pinch)
+// in steps.
+const at = (p) => ({ x: Math.round(p.x), y: Math.round(p.y), origin: 'viewport' });
+function dragActions(points) {
+  const [first, ...rest] = points;
+  return [{
+    type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
+      { type: 'pointerMove', duration: 0, ...at(first) }, { type: 'pointerDown', button: 0 },
+      ...rest.map((p) => ({ type: 'pointerMove', duration: 0, ...at(p) })), { type: 'pointerUp', button: 0 },
+    ],
+  }];
+}
+function wheelActions(point, deltaY) {
+  return [{ type: 'wheel', id: 'wheel', actions: [{ type: 'scroll', duration: 0, deltaX: 0, deltaY, ...at(point) }] }];
+}
+function pinchGaps(fromGap, toGap, steps) {
+  return Array.from({ length: steps + 1 }, (_, i) => fromGap + (toGap - fromGap) * i / steps);
+}
+function pinchActions(centre, fromGap, toGap, steps) {
+  const finger = (id, side) => ({
+    type: 'pointer', id, parameters: { pointerType: 'touch' }, actions: [
+      ...pinchGaps(fromGap, toGap, steps).flatMap((gap, i) => {
+        const move = { type: 'pointerMove', duration: 0, ...at({ x: centre.x + side * gap / 2, y: centre.y }) };
+        return i === 0 ? [move, { type: 'pointerDown', button: 0 }] : [move];
+      }),
+      { type: 'pointerUp', button: 0 },
+    ],
+  });
+  return [finger('finger1', -1), finger('finger2', 1)];
+}
+
 // A connection to a WebSocket endpoint of JSON messages with ids: commands
 // are answered by id, everything else goes to the listeners of on().
 function connect(url, what, errorOf) {
@@ -245,6 +278,6 @@ function connect(url, what, errorOf) {
 }
 
 module.exports = {
-  asJson, boxScript, commonPage, connect, cut, findProgram, insertScript, keyActions, startProcess, versionOf,
-  withDeadline,
+  asJson, boxScript, commonPage, connect, cut, dragActions, findProgram, insertScript, keyActions, pinchActions,
+  pinchGaps, startProcess, versionOf, wheelActions, withDeadline,
 };
