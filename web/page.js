@@ -109,12 +109,16 @@
 
   // --- What changed in the window, said politely after its picture --------
   var pendingChange = null;
-  var gesture = null; // while a gesture sends its steps: its name and how many of each key
+  // The gesture that sends keys now, if one does: its name and how many of
+  // each key it has sent since it began (a drag or a pinch from its first
+  // finger down to its last up; turns of the wheel until it rests).
+  var gesture = null;
+  var sendingGesture = false;
   function noteKey(key) {
     var letter = String(key).toUpperCase();
     if (!keyWords[letter]) return;
     viewSteps += letter;
-    if (!gesture) {
+    if (!sendingGesture) {
       pendingChange = letter + ': ' + keyWords[letter];
       return;
     }
@@ -355,11 +359,12 @@
   var backwards = Math.round(360 / 10) - 1; // key presses that turn by one step back
   function gestureSteps(name, send) {
     if (contextLost || windowPart.hidden || !Module.resizeWindow) return;
-    gesture = { name: name, counts: {} };
+    if (!gesture || gesture.name !== name) gesture = { name: name, counts: {} };
+    sendingGesture = true;
     try {
       send();
     } finally {
-      gesture = null;
+      sendingGesture = false;
     }
   }
   function repeatKey(letter, times) {
@@ -373,6 +378,7 @@
   }
   canvas.addEventListener('pointerdown', function(event) {
     if (event.pointerType === 'mouse' && event.button !== 0) return;
+    if (!pointers.size) gesture = null;
     pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
     if (canvas.setPointerCapture) canvas.setPointerCapture(event.pointerId);
     if (pointers.size === 2) pinchDistance = distance();
@@ -415,8 +421,11 @@
   }
   ['pointerup', 'pointercancel'].forEach(function(type) { canvas.addEventListener(type, pointerGone); });
   var wheelTravel = 0;
+  var wheelRests = 0;
   canvas.addEventListener('wheel', function(event) {
     event.preventDefault(); // neither the page's scroll nor, with Ctrl (a touchpad's pinch), its zoom
+    if (event.timeStamp > wheelRests) gesture = null;
+    wheelRests = event.timeStamp + 500;
     var pixelsPer = [1, 16, 400][event.deltaMode] || 1;
     wheelTravel += event.deltaY * pixelsPer;
     var steps = Math.trunc(wheelTravel / wheelStep);
