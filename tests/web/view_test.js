@@ -33,8 +33,14 @@ const canvasCentre = (page) => page.evaluate(`(() => {
   return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
 })()`);
 const status = (page) => page.evaluate(`document.getElementById('sprememba').textContent`);
-const waitForStatus = (page, text) => page.waitFor(
-  `document.getElementById('sprememba').textContent === ${JSON.stringify(text)}`, 10000, `the status "${text}"`);
+async function waitForStatus(page, text) {
+  try {
+    await page.waitFor(`document.getElementById('sprememba').textContent === ${JSON.stringify(text)}`, 10000,
+      `the status "${text}"`);
+  } catch (error) {
+    assert.equal(await status(page), text, error.message);
+  }
+}
 
 const turnBack = 35; // key presses that turn by -10°
 
@@ -43,7 +49,13 @@ check('a drag turns and the wheel scales by the program\'s own keys, as they cha
   const page = await openPage(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
   const c = await canvasCentre(page);
-  const scrolled = await page.evaluate('[window.scrollX, window.scrollY]');
+  const scrolled = await page.evaluate(`(() => {
+    window.wheelsLeftToThePage = 0; // wheel events that the page did not cancel, seen after its own listener
+    document.getElementById('okno').addEventListener('wheel', (event) => {
+      window.wheelsLeftToThePage += !event.defaultPrevented;
+    });
+    return [window.scrollX, window.scrollY];
+  })()`);
   const steps = [
     // A drag of 60 pixels to the right: two steps of 24, the rest kept.
     { name: 'a drag to the right', act: () => page.drag([c, { x: c.x + 30, y: c.y }, { x: c.x + 60, y: c.y }]),
@@ -62,7 +74,14 @@ check('a drag turns and the wheel scales by the program\'s own keys, as they cha
       compare(page, await page.canvasPicture('#okno'), step.picture, `web-gesture-${step.name.replace(/ /g, '-')}`);
     });
   }
-  assert.deepEqual(await page.evaluate('[window.scrollX, window.scrollY]'), scrolled, 'the wheel scrolled the page');
+  assert.equal(await page.evaluate('window.wheelsLeftToThePage'), 0, 'a wheel event was left to the page');
+  const scrolledNow = await page.evaluate('[window.scrollX, window.scrollY]');
+  if (run.engine === 'webkit') {
+    // WebKitWebDriver's wheel scrolls the view itself, the event cancelled or not.
+    t.diagnostic(`webkit: the driver's wheel moved the page from ${scrolled} to ${scrolledNow}`);
+  } else {
+    assert.deepEqual(scrolledNow, scrolled, 'the wheel scrolled the page');
+  }
 
   // The other ways: a turn back is the key 35 times, the wheel towards the
   // user shrinks. Against the page's own picture after the key's button
@@ -103,17 +122,20 @@ check('two fingers apart enlarge the shaft by P, where the engine can be driven 
   const page = await openPage(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
   const c = await canvasCentre(page);
+  await page.evaluate(`(() => {
+    window.pointerKinds = [];
+    document.getElementById('okno').addEventListener('pointerdown', (e) => window.pointerKinds.push(e.pointerType));
+    return true;
+  })()`);
   const frames = await frameCount(page);
-  try {
-    // From 100 to 125 pixels apart: 1.25 holds two steps of 1.1 (1.21).
-    await page.pinch(c, 100, 125);
-  } catch (error) {
-    if (run.engine === 'webkit' && /unsupported|not supported|Invalid/i.test(error.message)) {
-      t.skip(`WebKitWebDriver cannot be driven to touch: ${error.message}`);
-      return;
-    }
-    throw error;
+  // From 100 to 125 pixels apart: 1.25 holds two steps of 1.1 (1.21).
+  await page.pinch(c, 100, 125);
+  const kinds = await page.evaluate('window.pointerKinds');
+  if (run.engine === 'webkit' && !kinds.includes('touch')) {
+    t.skip(`WebKitWebDriver cannot be driven to touch: its touch actions come as ${kinds.join(', ')}`);
+    return;
   }
+  assert.deepEqual(kinds, ['touch', 'touch']);
   await waitForPicture(page, frames + 1);
   await waitForStatus(page, 'Uščip: 2 × P (povečava)');
   compare(page, await page.canvasPicture('#okno'), linux('key-2'), 'web-gesture-pinch');
@@ -153,8 +175,8 @@ check('Enter in a size field applies the size, and Escape on a key\'s button giv
   const page = await openPage(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
   await page.evaluate(`(() => { document.getElementById('visina').value = '200'; return true; })()`);
-  await page.evaluate(`(() => { const f = document.getElementById('sirina'); f.value = ''; f.focus(); return true; })()`);
-  await page.insertText('300');
+  // Typed in as a value: a number field has no caret that the driver could type at.
+  await page.evaluate(`(() => { const f = document.getElementById('sirina'); f.value = '300'; f.focus(); return true; })()`);
   let frames = await frameCount(page);
   await page.pressKey('Enter');
   await waitForPicture(page, frames + 1);
