@@ -1,9 +1,9 @@
-#include "app/build_shaft.h"
 #include "app/driver_warm_up.h"
 #include "app/glut_display.h"
 #include "app/gone_window_manager.h"
 #include "app/window_destroyed.h"
 #include "dialogue/dialogue.h"
+#include "mesh/shaft_strips.h"
 #include "options/options.h"
 #include "view/key_handler.h"
 #include "view/scene.h"
@@ -15,6 +15,10 @@
 namespace {
 
 constexpr int windowSide = 500; // the window's width and height unless -geometry says
+
+// The one record of the running program: the dialogue fills it, the strips are
+// built from it, and the view fits it again on every resize.
+ShaftDimensions shaftDimensions;
 
 } // namespace
 
@@ -42,8 +46,8 @@ int main(int argc, char** argv) {
     // focused, once there is a shaft to show.
     askShaftParameters(shaftDimensions);
     glutCreateWindow("Navojna gred");
-    endWhenTheWindowIsDestroyed();          // by another client: as if closed (X only)
-    initScene(buildShaft, shaftDimensions); // compiles the shaft's list once
+    endWhenTheWindowIsDestroyed();               // by another client: as if closed (X only)
+    initScene(emitShaftStrips, shaftDimensions); // compiles the shaft's list once
     glutReshapeFunc(reshapeView);
     glutKeyboardFunc(handleKey);
     glutDisplayFunc(drawScene);
