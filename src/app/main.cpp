@@ -1,6 +1,7 @@
 #include "app/driver_warm_up.h"
 #include "app/glut_display.h"
 #include "app/gone_window_manager.h"
+#include "app/shaft_record.h"
 #include "app/window_destroyed.h"
 #include "dialogue/dialogue.h"
 #include "mesh/shaft_strips.h"
@@ -16,11 +17,9 @@ namespace {
 
 constexpr int windowSide = 500; // the window's width and height unless -geometry says
 
-// The one record of the running program: the dialogue fills it, the strips are
-// built from it, and the view fits it again on every resize.
-ShaftDimensions shaftDimensions;
-
 } // namespace
+
+ShaftDimensions shaftDimensions;
 
 int main(int argc, char** argv) {
     // --help and --version answer without a display, and an argument that is
