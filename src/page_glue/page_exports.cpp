@@ -3,7 +3,7 @@
 // page's buttons, so that a changed key changes its button; and the four
 // entered values, for the picture's name and the saved picture's file name.
 
-#include "app/build_shaft.h"
+#include "app/shaft_record.h"
 #include "key_table/key_table.h"
 
 #include <emscripten/emscripten.h>

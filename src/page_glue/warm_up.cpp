@@ -17,10 +17,6 @@ namespace {
 
 ShaftDimensions sample; // fitted by reshapeView, which keeps its address
 
-void fillSample() {
-    emitShaftStrips(sample);
-}
-
 } // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void warmUpDrawing() {
@@ -29,7 +25,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void warmUpDrawing() {
     sample.pitch = 5.0f;
     sample.turnCount = 0.0f;
     deriveDimensions(sample);
-    initScene(fillSample, sample);
+    initScene(emitShaftStrips, sample);
     reshapeView(16, 16); // no redisplay yet: the program has no display callback
     drawScene();
 }

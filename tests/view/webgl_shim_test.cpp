@@ -52,7 +52,7 @@ void setUpScene(
     viewed = d;
     resetGlRecorder(true);
     emitShaftStrips(d);
-    initScene([] { replayRecordedCalls(driver); }, viewed);
+    initScene([](const ShaftDimensions&) { replayRecordedCalls(driver); }, viewed);
     reshapeView(side, side);
     extra();
 }
