@@ -16,13 +16,13 @@ const GLfloat materialShininess[] = {100.0f};
 
 } // namespace
 
-void initScene(void (*fillList)(), const ShaftDimensions& fitted) {
+void initScene(void (*fillList)(const ShaftDimensions&), const ShaftDimensions& fitted) {
     fittedDimensions = &fitted;
     setSceneState();
 
     shaftList = glGenLists(1);
     glNewList(shaftList, GL_COMPILE);
-    fillList();
+    fillList(fitted);
     glEndList();
 }
 

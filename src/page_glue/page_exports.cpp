@@ -1,16 +1,16 @@
-// What the page asks the program for (web/library_console.js): once the window
+// What the page asks the program for (library_console.js): once the window
 // is shown, the window keys of the program's table, for the page's buttons, so
 // that a changed key changes its button; the four values as typed, for the
 // picture's name and the saved picture's file name; how much of a line the
 // dialogue reads, which bounds the answers of a link; and the window's GL
 // state set up again when the browser gives back a lost WebGL context.
 
-#include "app/build_shaft.h"
+#include "app/shaft_record.h"
 #include "dialogue/dialogue.h"
 #include "key_table/key_table.h"
 #include "key_table/key_words.h"
 #include "view/scene.h"
-#include "web/display_lists.h"
+#include "webgl_shim/display_lists.h"
 
 #include <GL/gl.h>
 #include <emscripten/emscripten.h>
