@@ -50,7 +50,7 @@ export NAVOJNA_WEB_DIR=$PWD/build-web \
 # One file after the other: each runs the Linux program's windows on the same
 # display, where one window over another would spoil its pictures. Each part
 # runs in every engine.
-for part in console pictures page failures; do
+for part in console pictures page failures webgl view access; do
     timeout 1800 node --test "tests/web/${part}_test.js"
 done
 # The page on a phone: Chromium's device emulation, taps on the key buttons.

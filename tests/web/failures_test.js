@@ -1,6 +1,8 @@
 'use strict';
 // The page where the browser fails it, in each browser engine: a browser
-// that refuses memory, one without WebGL, one whose WebAssembly cannot start;
+// that refuses memory, one without WebGL (the dialogue and its report all the
+// same, and a message in place of the picture), one whose WebAssembly cannot
+// start;
 // and the driver's own failures, an engine that is missing or ends at once.
 //
 // Run by scripts/test-web.sh, with the settings of page_kit.js.
@@ -9,9 +11,11 @@ const assert = require('node:assert/strict');
 const { test } = require('node:test');
 
 const { launchBrowser, withDeadline } = require('./browser.js');
-const { engineChecks, engineName, openProgram, pageWithScriptFirst, serverUrl, testedEngines, variantUrl } =
-  require('./every_engine.js');
-const { pageName, states, waitForState } = require('./page_kit.js');
+const {
+  engineChecks, engineName, linuxConsole, noExceptions, openProgram, pageConsole, pageWithScriptFirst, serverUrl,
+  testedEngines, variantUrl,
+} = require('./every_engine.js');
+const { consoleText, pageName, stateIs, states, waitForState } = require('./page_kit.js');
 
 const { check, inEveryEngine } = engineChecks();
 
@@ -36,17 +40,51 @@ async function givenUp(page, what) {
   })`);
 }
 
-check('a browser without WebGL gets a message instead of a blank canvas', async (t) => {
+// What the page shows once it knows that there is no window.
+const noWindowScript = `(() => {
+  const message = document.getElementById('brez-webgl');
+  const focused = document.activeElement;
+  return {
+    message: !message.hidden && message.offsetHeight > 0, role: message.getAttribute('role'),
+    words: message.textContent.replace(/\\s+/g, ' ').trim(),
+    canvas: document.getElementById('okno').offsetWidth,
+    focus: !focused || focused === document.body ? 'body' : focused.id,
+    over: document.getElementById('konec-dialoga').offsetHeight > 0,
+    link: document.getElementById('povezava').href,
+  };
+})()`;
+
+check('without WebGL the dialogue, its report and key help run as on Linux, and a message says why there is no picture', async (t) => {
   const plain = await launchBrowser(engineName(), { webgl: false });
   t.after(() => plain.close());
-  const page = await plain.newPage();
-  await page.goto(`${serverUrl()}${pageName}?odgovori=20+50+5+5`);
-  const seen = await givenUp(page, 'the message');
-  assert.equal(await page.evaluate(
-    `!document.getElementById('brez-webgl').hidden && document.getElementById('brez-webgl').offsetHeight > 0`), true);
-  assert.equal(seen.canvas, 0);
-  assert.match(seen.console, /ne podpira WebGL/);
-  await page.close();
+  const cases = [
+    { name: 'typed', lines: ['20', '50 5', '5'] },
+    { name: 'typed, with a note on stderr', lines: ['24', 'abc'] },
+    { name: 'from a link', lines: ['20 50 5 5'], query: '?odgovori=20+50+5+5' },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async (tt) => {
+      const want = await linuxConsole(c.lines, false);
+      const page = await plain.newPage();
+      tt.after(() => page.close());
+      await page.goto(`${serverUrl()}${pageName}${c.query || ''}`);
+      if (!c.query) await pageConsole(page, c.lines, false);
+      await page.waitFor(`${stateIs(states.noWindow)} || ${stateIs(states.failed)} || ${stateIs(states.window)}`,
+        30000, 'the end of the dialogue');
+      assert.equal(await page.evaluate('document.body.dataset.stanje'), states.noWindow);
+      assert.equal(await consoleText(page, 'izhod'), want.stdout);
+      assert.equal(await consoleText(page, 'napake'), want.stderr);
+      const seen = await page.evaluate(noWindowScript);
+      assert.equal(seen.message, true, 'the message is not shown');
+      assert.equal(seen.role, 'alert');
+      assert.match(seen.words, /^Slike gredi ni: ta brskalnik ne da WebGL, s katerim program riše\./);
+      assert.equal(seen.canvas, 0, 'a canvas is shown');
+      assert.equal(seen.focus, 'izpis', 'the focus is not on the report');
+      assert.equal(seen.over, true, 'the end of the dialogue is not said');
+      assert.match(seen.link, /\?odgovori=/);
+      await noExceptions(page);
+    });
+  }
 });
 
 check('a page whose WebAssembly cannot start says so', async (t) => {

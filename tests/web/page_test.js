@@ -104,9 +104,10 @@ check('axe-core finds nothing against WCAG 2.2 AA at the first prompt, mid-dialo
   await typeLine(page, 'abc'); // a note on stderr, and the window
   await waitForPicture(page);
   assert.notEqual(await consoleText(page, 'napake'), '');
-  // The note is an alert, so that it is heard as one; its text is the program's.
+  // The note is read once, by the log it stands in: no live region of its own.
   assert.deepEqual(await page.evaluate(`Array.from(document.querySelectorAll('#izpis .napake'))` +
-    `.map((s) => s.getAttribute('role'))`), ['alert']);
+    `.map((s) => [s.getAttribute('role'), s.getAttribute('aria-live'), s.querySelector('[role], [aria-live]')])`),
+  [[null, null, null]]);
   assert.deepEqual(await axeViolations(page), [], 'with the window shown');
 });
 
@@ -124,9 +125,10 @@ check('the keyboard leaves the canvas with Tab both ways, a key\'s button keeps 
   assert.deepEqual(await page.evaluate(`(() => {
     const c = document.getElementById('okno');
     return [c.getAttribute('role'), c.getAttribute('aria-label'),
-            document.getElementById(c.getAttribute('aria-describedby')).textContent];
+            document.getElementById(c.getAttribute('aria-describedby')).textContent.replace(/\\s+/g, ' ').trim()];
   })()`), ['img', 'Model gredi s trapeznim navojem: velikost navoja 20, dolžina ostalega dela 50, korak 5, ' +
-    'število ovojev 5', 'Ko je slika izbrana, jo tipke spreminjajo; Tab gre naprej.']);
+    'število ovojev 5', 'Ko je slika izbrana, jo tipke spreminjajo; Tab gre naprej, Escape z gumba tipke nazaj ' +
+    'na sliko. Vlečenje po sliki jo zavrti, kolešček ali dva prsta jo povečata ali pomanjšata.']);
   const before = await frameCount(page);
   await page.pressKey('Tab');
   assert.equal(await activeElement(page), 'tipka-c', 'Tab from the canvas');
@@ -258,7 +260,7 @@ check('the picture saved as a PNG is the canvas\'s, named after the four values'
   await page.pressKey('c'); // a picture the first one is not
   await waitForPicture(page, 2);
   const { name, picture: png } = await savedPicture(page);
-  assert.equal(name, 'navojna-gred_24_30_4_3.5.png');
+  assert.equal(name, 'navojna-gred_24_30_4_3.5_C.png'); // the key tells this view from the first
   const shown = await canvasPicture(page);
   compare(png, shown, 'web-saved');
   assert.ok(shaftPixels(png) > 1000, 'the saved picture has no shaft');

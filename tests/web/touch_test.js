@@ -31,14 +31,14 @@ const { webDir, linuxProgram, outputDir } = settings;
 const phone = { width: 390, height: 844 };
 
 // The eleven buttons in the page's order, each with its key's letter first
-// and the key help's words for what it does. The page makes them from the
+// and the key help's words for what it does, spelt with č and š. The page makes them from the
 // program's key table; the letters are checked against --help's list too.
 const buttons = [
   ['c', 'C rotacija okrog x osi'],
   ['v', 'V rotacija okrog y osi'],
   ['z', 'Z rotacija okrog z osi'],
-  ['p', 'P povecava'],
-  ['m', 'M pomanjsava'],
+  ['p', 'P povečava'],
+  ['m', 'M pomanjšava'],
   ['l', 'L translacija v x osi za +1'],
   ['j', 'J translacija v x osi za -1'],
   ['u', 'U translacija v y osi za +1'],

@@ -13,17 +13,10 @@
 
 const assert = require('node:assert/strict');
 
-const {
-  checkList, frameCount, linuxPicturesOf, savedPicture, settings, waitForPicture,
-} = require('./page_kit.js');
-const { openPage, run, runInEachEngine } = require('./engine_run.js');
-const { comparePictures } = require('./pictures.js');
+const { canvasPicture, compare, engineChecks, engineName, noExceptions, openProgram } = require('./every_engine.js');
+const { frameCount, linuxPicturesOf, savedPicture, waitForPicture } = require('./page_kit.js');
 
-const { check, runAll } = checkList();
-
-function compare(page, picture, expected, name) {
-  return comparePictures(picture, expected, `${run.engine}-${name}`, settings.outputDir);
-}
+const { check, inEveryEngine } = engineChecks();
 
 // The middle of the canvas in the viewport, scrolled into view.
 const canvasCentre = (page) => page.evaluate(`(() => {
@@ -46,7 +39,7 @@ const turnBack = 35; // key presses that turn by -10°
 
 check('a drag turns and the wheel scales by the program\'s own keys, as they change the Linux program\'s picture', async (t) => {
   const forwards = await linuxPicturesOf('20 50 5 5', { keys: 'vvcp' });
-  const page = await openPage(t, '?odgovori=20+50+5+5');
+  const page = await openProgram(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
   const c = await canvasCentre(page);
   const scrolled = await page.evaluate(`(() => {
@@ -71,12 +64,12 @@ check('a drag turns and the wheel scales by the program\'s own keys, as they cha
       await step.act();
       await waitForPicture(page, frames + 1);
       await waitForStatus(page, step.said);
-      compare(page, await page.canvasPicture('#okno'), step.picture, `web-gesture-${step.name.replace(/ /g, '-')}`);
+      compare(await canvasPicture(page), step.picture, `web-gesture-${step.name.replace(/ /g, '-')}`);
     });
   }
   assert.equal(await page.evaluate('window.wheelsLeftToThePage'), 0, 'a wheel event was left to the page');
   const scrolledNow = await page.evaluate('[window.scrollX, window.scrollY]');
-  if (run.engine === 'webkit') {
+  if (engineName() === 'webkit') {
     // WebKitWebDriver's wheel scrolls the view itself, the event cancelled or not.
     t.diagnostic(`webkit: the driver's wheel moved the page from ${scrolled} to ${scrolledNow}`);
   } else {
@@ -102,7 +95,7 @@ check('a drag turns and the wheel scales by the program\'s own keys, as they cha
     return true;
   })()`);
   await waitForPicture(page, frames + 1);
-  const byButtons = await page.canvasPicture('#okno');
+  const byButtons = await canvasPicture(page);
   await reset();
   frames = await frameCount(page);
   await page.drag([c, { x: c.x - 30, y: c.y }]);
@@ -112,14 +105,13 @@ check('a drag turns and the wheel scales by the program\'s own keys, as they cha
   await page.wheel(c, 40);
   await waitForPicture(page, frames + 1);
   await waitForStatus(page, 'Kolešček: M (pomanjšava)');
-  comparePictures(await page.canvasPicture('#okno'), byButtons, `${run.engine}-web-gesture-back`,
-    settings.outputDir, { share: 0, channel: 0 });
-  assert.deepEqual(await page.exceptions(), []);
+  compare(await canvasPicture(page), byButtons, 'web-gesture-back', { share: 0, channel: 0 });
+  await noExceptions(page);
 });
 
 check('two fingers apart enlarge the shaft by P, where the engine can be driven to touch', async (t) => {
   const linux = await linuxPicturesOf('20 50 5 5', { keys: 'pp' });
-  const page = await openPage(t, '?odgovori=20+50+5+5');
+  const page = await openProgram(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
   const c = await canvasCentre(page);
   await page.evaluate(`(() => {
@@ -131,20 +123,20 @@ check('two fingers apart enlarge the shaft by P, where the engine can be driven 
   // From 100 to 125 pixels apart: 1.25 holds two steps of 1.1 (1.21).
   await page.pinch(c, 100, 125);
   const kinds = await page.evaluate('window.pointerKinds');
-  if (run.engine === 'webkit' && !kinds.includes('touch')) {
+  if (engineName() === 'webkit' && !kinds.includes('touch')) {
     t.skip(`WebKitWebDriver cannot be driven to touch: its touch actions come as ${kinds.join(', ')}`);
     return;
   }
   assert.deepEqual(kinds, ['touch', 'touch']);
   await waitForPicture(page, frames + 1);
   await waitForStatus(page, 'Uščip: 2 × P (povečava)');
-  compare(page, await page.canvasPicture('#okno'), linux('key-2'), 'web-gesture-pinch');
+  compare(await canvasPicture(page), linux('key-2'), 'web-gesture-pinch');
   assert.equal(await page.evaluate('window.visualViewport ? window.visualViewport.scale : 1'), 1, 'the page zoomed');
 });
 
 check('"Ponastavi pogled" gives back the first picture at the present size, as a resize does', async (t) => {
   const linux = await linuxPicturesOf('20 50 5 5');
-  const page = await openPage(t, '?odgovori=20+50+5+5');
+  const page = await openProgram(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
   for (const [i, size] of [[500, 500], [400, 300]].entries()) {
     if (i > 0) {
@@ -167,12 +159,12 @@ check('"Ponastavi pogled" gives back the first picture at the present size, as a
     await page.evaluate(`document.getElementById('ponastavi').click()`);
     await waitForPicture(page, frames + 1);
     await waitForStatus(page, `Ponastavi pogled: začetna slika pri velikosti ${size[0]} × ${size[1]}`);
-    compare(page, await page.canvasPicture('#okno'), linux(i === 0 ? 'first' : 'resized'), `web-reset-${size.join('x')}`);
+    compare(await canvasPicture(page), linux(i === 0 ? 'first' : 'resized'), `web-reset-${size.join('x')}`);
   }
 });
 
 check('Enter in a size field applies the size, and Escape on a key\'s button gives the keys back to the canvas', async (t) => {
-  const page = await openPage(t, '?odgovori=20+50+5+5');
+  const page = await openProgram(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
   await page.evaluate(`(() => { document.getElementById('visina').value = '200'; return true; })()`);
   // Typed in as a value: a number field has no caret that the driver could type at.
@@ -197,7 +189,7 @@ check('Enter in a size field applies the size, and Escape on a key\'s button giv
 });
 
 check('"Celoten zaslon" shows the canvas alone, with its picture and keys', async (t) => {
-  const page = await openPage(t, '?odgovori=20+50+5+5');
+  const page = await openProgram(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
   // A click of the pointer, as a user's: the Fullscreen API wants one.
   const button = await page.evaluate(`(() => {
@@ -230,7 +222,7 @@ check('the saved picture is named after the values as typed and the view\'s keys
   ];
   for (const c of cases) {
     await t.test(`${c.answers}, keys ${c.keys || 'none'}`, async (tt) => {
-      const page = await openPage(tt, `?odgovori=${c.answers}`);
+      const page = await openProgram(tt, `?odgovori=${c.answers}`);
       await waitForPicture(page);
       await page.evaluate(`document.getElementById('okno').focus()`);
       for (const key of c.keys) {
@@ -242,7 +234,7 @@ check('the saved picture is named after the values as typed and the view\'s keys
     });
   }
   // A resize fits the view again: the name is the first view's.
-  const page = await openPage(t, '?odgovori=20+50+5+5');
+  const page = await openProgram(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
   await page.evaluate(`document.getElementById('okno').focus()`);
   await page.pressKey('c');
@@ -254,7 +246,7 @@ check('the saved picture is named after the values as typed and the view\'s keys
 });
 
 check('the buttons and the status say "povečava" and "pomanjšava"; the console keeps its ASCII help', async (t) => {
-  const page = await openPage(t, '?odgovori=20+50+5+5');
+  const page = await openProgram(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
   const words = await page.evaluate(`Array.from(document.querySelectorAll('#tipke button'))
     .filter((b) => 'pm'.includes(b.dataset.tipka)).map((b) => b.textContent)`);
@@ -264,4 +256,4 @@ check('the buttons and the status say "povečava" and "pomanjšava"; the console
   assert.match(await page.evaluate(`document.getElementById('izpis').textContent`), /\(P\) povecava \n\(M\) pomanjsava \n/);
 });
 
-runInEachEngine('the window as a 3D view', { runAll });
+inEveryEngine('view');

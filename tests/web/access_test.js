@@ -1,0 +1,171 @@
+'use strict';
+// The page zoomed, read aloud and linked, in each browser engine: at 320 CSS
+// pixels wide (1280 at 400 %) nothing scrolls sideways, every control's words
+// stay inside it and every target is big enough and apart from the others;
+// the input line is named by a visible instruction; the status regions are
+// in the accessibility tree, empty, before their first words; the link to
+// share has a short name; and a link with a line longer than the program
+// reads is refused at once, the page waiting at its first prompt.
+//
+// Run by scripts/test-web.sh, with the settings of page_kit.js.
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+const { engineChecks, greeting, noExceptions, openProgram, prompts, typeLine } =
+  require('./every_engine.js');
+const { consoleText, pageName, settings, states, waitForPicture, waitForState } = require('./page_kit.js');
+
+const { check, inEveryEngine } = engineChecks();
+
+// What does not fit a viewport width pixels wide: the page's own width, an
+// element that leaves the viewport at a side, a control whose words spill
+// out of it, a target less than 24 CSS pixels either way or one over another
+// (WCAG 1.4.10, 1.4.4 and 2.5.8); one line each.
+const layoutProblems = (width) => `(() => {
+  const found = [];
+  const name = (e) => e.id || (e.dataset.tipka ? 'tipka-' + e.dataset.tipka : e.tagName);
+  if (document.documentElement.scrollWidth > ${width}) {
+    found.push('the page is ' + document.documentElement.scrollWidth + ' pixels wide');
+  }
+  const shown = (e) => { const r = e.getBoundingClientRect(); return r.width > 0 && r.height > 0; };
+  for (const e of document.body.querySelectorAll('*')) {
+    if (!shown(e)) continue;
+    const r = e.getBoundingClientRect();
+    if (r.left < -0.5 || r.right > ${width} + 0.5) found.push(name(e) + ' from ' + r.left + ' to ' + r.right);
+  }
+  const targets = Array.from(document.querySelectorAll('button, input, a[href]')).filter(shown);
+  for (const e of targets) {
+    const r = e.getBoundingClientRect();
+    if (e.tagName === 'BUTTON' && (e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1)) {
+      found.push(name(e) + ': its words need ' + e.scrollWidth + ' x ' + e.scrollHeight + ', it has ' +
+                 e.clientWidth + ' x ' + e.clientHeight);
+    }
+    if (e.tagName !== 'A' && (r.width < 24 || r.height < 24)) {
+      found.push(name(e) + ' is ' + r.width.toFixed(1) + ' x ' + r.height.toFixed(1));
+    }
+  }
+  for (let i = 0; i < targets.length; i++) {
+    for (let j = i + 1; j < targets.length; j++) {
+      const a = targets[i].getBoundingClientRect();
+      const b = targets[j].getBoundingClientRect();
+      if (a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5) {
+        found.push(name(targets[i]) + ' and ' + name(targets[j]) + ' overlap');
+      }
+    }
+  }
+  return found;
+})()`;
+
+check('at 320 CSS pixels wide nothing scrolls sideways, and every control keeps its words and a target of its own', async (t) => {
+  for (const [width, height] of [[320, 225], [320, 900], [1280, 900]]) {
+    await t.test(`${width} x ${height}`, async (tt) => {
+      const page = await openProgram(tt);
+      await page.setViewport(width, height);
+      await waitForState(page, states.waiting, 'the first read');
+      assert.deepEqual(await page.evaluate(layoutProblems(width)), [], 'at the first prompt');
+      for (const line of ['20', '50', '5', '5']) await typeLine(page, line);
+      await waitForPicture(page);
+      // The refit after the view's size settles, then the layout.
+      await page.waitFor(`document.getElementById('okno').getBoundingClientRect().right <= ${width}`, 10000,
+        'the canvas within the view');
+      assert.deepEqual(await page.evaluate(layoutProblems(width)), [], 'with the window');
+      await noExceptions(page);
+    });
+  }
+});
+
+check('the input line is named by a visible instruction of its own, whole in every layout', async (t) => {
+  for (const width of [320, 1280]) {
+    const page = await openProgram(t);
+    await page.setViewport(width, 900);
+    await waitForState(page, states.waiting, 'the first read');
+    const seen = await page.evaluate(`(() => {
+      const input = document.getElementById('vnos');
+      const label = input.labels && input.labels[0];
+      return { label: label ? label.textContent : null, shown: !!label && label.offsetHeight > 0,
+               whole: !!label && label.scrollWidth <= label.clientWidth, placeholder: input.placeholder,
+               named: input.getAttribute('aria-label') };
+    })()`);
+    assert.deepEqual(seen, { label: 'Odgovor in Enter; Ctrl-D v prazni vrstici konča vnos', shown: true, whole: true,
+      placeholder: '', named: null }, `at ${width} pixels`);
+  }
+});
+
+// Chromium's own accessibility tree; elsewhere what puts an element in one:
+// it is rendered.
+async function inTheTree(page, selector) {
+  if (page.chromium) {
+    const { root } = await page.chromium.send('DOM.getDocument', { depth: 0 });
+    const { nodeId } = await page.chromium.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+    const { nodes } = await page.chromium.send('Accessibility.getPartialAXTree', { nodeId, fetchRelatives: false });
+    return { ignored: nodes[0].ignored, role: nodes[0].role && nodes[0].role.value };
+  }
+  return page.evaluate(`(() => {
+    const e = document.querySelector(${JSON.stringify(selector)});
+    const style = getComputedStyle(e);
+    return { ignored: style.display === 'none' || style.visibility === 'hidden' || !e.getClientRects().length,
+             role: e.getAttribute('role') };
+  })()`);
+}
+
+check('the status regions are in the accessibility tree before their first words; the shared link has a short name', async (t) => {
+  const page = await openProgram(t, '?odgovori=20+50+5+5');
+  await waitForPicture(page);
+  for (const selector of ['#sprememba', '#kontekst']) {
+    assert.equal(await page.evaluate(`document.querySelector('${selector}').textContent`), '', selector);
+    assert.deepEqual(await inTheTree(page, selector), { ignored: false, role: 'status' }, selector);
+  }
+  const link = await page.evaluate(`(() => {
+    const a = document.getElementById('povezava');
+    return { words: a.textContent, href: a.href, same: a.href === location.href };
+  })()`);
+  assert.equal(link.words, 'Povezava do te gredi');
+  assert.match(link.href, /\?odgovori=20\+50\+5\+5$/);
+  assert.equal(link.same, true);
+});
+
+check('a link with a line longer than the program reads is refused at once, and the page waits at its first prompt', async (t) => {
+  const cases = [
+    { name: 'two million digits', query: `?odgovori=${'1'.repeat(2000000)}`, refused: true },
+    { name: 'a mebibyte of digits after two answers', query: `?odgovori=20%0A50%0A${'5'.repeat(1 << 20)}`, refused: true },
+    // The program skips the blanks before an answer: the line is read.
+    { name: 'a mebibyte of blanks before an answer', query: `?odgovori=${'+'.repeat(1 << 20)}20%0A50+5+5`,
+      refused: false },
+  ];
+  // From disk, as such links were tried: a server would refuse an address
+  // that long before the page saw it.
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-link-'));
+  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
+  const file = path.join(folder, pageName);
+  fs.copyFileSync(path.join(settings.webDir, pageName), file);
+  for (const c of cases) {
+    await t.test(c.name, async (tt) => {
+      const page = await openProgram(tt, c.query, `file://${file}`);
+      if (!c.refused) {
+        await waitForPicture(page, 1, 60000);
+        assert.equal(await page.evaluate(`document.getElementById('povezava-napaka').hidden`), true);
+        return;
+      }
+      await waitForState(page, states.waiting, 'the first read', 10000);
+      await page.waitFor(`!document.getElementById('povezava-napaka').hidden`, 10000, 'the refusal');
+      const seen = await page.evaluate(`(() => {
+        const problem = document.getElementById('povezava-napaka');
+        return { role: problem.getAttribute('role'), shown: problem.offsetHeight > 0, words: problem.textContent,
+                 focus: document.activeElement.id, input: !document.getElementById('vnos').disabled };
+      })()`);
+      assert.deepEqual(seen, { role: 'alert', shown: true, focus: 'vnos', input: true,
+        words: 'Povezava ni uporabljena: vrstica odgovorov v njej je daljša, kot jo program prebere ' +
+          '(1048576 bajtov). Odgovore vpišite sami.' });
+      assert.equal(await consoleText(page, 'izhod'), greeting + prompts[0]);
+      // It waits as without the link: typed answers go on from there.
+      for (const line of ['20', '50', '5', '5']) await typeLine(page, line);
+      await waitForPicture(page);
+      await noExceptions(page);
+    });
+  }
+});
+
+inEveryEngine('access');
