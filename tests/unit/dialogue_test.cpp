@@ -290,4 +290,30 @@ TEST(Dialogue, RefusalNoteNamesTheValueAndWhatStaysInForce) {
               "1000000000), velja 20.000000\n");
 }
 
+// The text each value was read from, as typed, for the page's names: what
+// the read took of the answer, and nothing where the value kept its default
+// (refused, unreadable, or never given).
+TEST(Dialogue, KeepsTheTextEachValueWasReadFrom) {
+    struct TypedCase {
+        const char* input;
+        std::vector<std::string> typed;
+    };
+    const TypedCase cases[] = {
+        {"20\n50\n5\n5\n", {"20", "50", "5", "5"}},
+        {"1e-300 123456789 0x1p3 +2.50\n", {"1e-300", "123456789", "0x1p3", "+2.50"}},
+        {"  20.3abc\n",
+         {"20.3", "", "", ""}}, // the read stops at the letters, which end the dialogue
+        {"1e10 50 inf 5\n", {"", "50", "", "5"}},
+        {"24 30\n", {"24", "30", "", ""}},
+        {"", {"", "", "", ""}},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(std::string("input: ") + c.input);
+        runDialogue(c.input);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(answeredText(i), c.typed[i]) << "value " << i;
+        }
+    }
+}
+
 } // namespace

@@ -207,8 +207,17 @@ check('"Celoten zaslon" shows the canvas alone, with its picture and keys', asyn
   await waitForStatus(page, 'Z: rotacija okrog z osi');
   assert.deepEqual(await page.evaluate(`[document.getElementById('okno').width, document.getElementById('okno').height]`),
     [500, 500], 'full screen changed the window\'s size (and so its view)');
-  await page.evaluate('document.exitFullscreen().then(() => true)');
-  await page.waitFor('!document.fullscreenElement', 10000, 'the end of full screen');
+  // Escape leaves: the browser's own key, where the driver's Escape reaches it.
+  await page.pressKey('Escape');
+  try {
+    await page.waitFor('!document.fullscreenElement', 5000, 'the end of full screen by Escape');
+  } catch (error) {
+    t.diagnostic(`${engineName()}: the driver's Escape does not reach the browser's full screen; left by the API`);
+    await page.evaluate('document.exitFullscreen().then(() => true)');
+    await page.waitFor('!document.fullscreenElement', 10000, 'the end of full screen');
+  }
+  await page.waitFor(`document.getElementById('okno').getBoundingClientRect().width === 500`, 10000,
+    'the canvas back in the page at its size');
 });
 
 check('the saved picture is named after the values as typed and the view\'s keys', async (t) => {

@@ -30,6 +30,9 @@ async function launchFirefox({ webgl }) {
     'browser.tabs.warnOnClose': false,
     'dom.disable_open_during_load': false,
     'layout.css.devPixelsPerPx': '1.0',
+    // Addresses up to 4 MiB, as Chromium takes them: Firefox's own bound is
+    // one, and the page's refusal of a longer link is one of the checks.
+    'network.standard-url.max-length': 4 * 1024 * 1024,
     'webgl.disabled': !webgl,
     // Mesa's software renderer is on Firefox's list of drivers it distrusts.
     'webgl.force-enabled': webgl,
