@@ -216,6 +216,32 @@ check('the console shows what the Linux program writes, stderr set apart', async
   }
 });
 
+// Lines that the page's own field cannot hold, sent as the page sends a line
+// (its bytes and an LF), as the Linux program gets them over a pipe: a CR
+// (an address can hold one), and a short answer where a line's first
+// mebibyte ends, which is read whole.
+check('CR alone and CR LF end a line, and a short answer is read across a line\'s first mebibyte', async (t) => {
+  const cases = [
+    { name: 'lines ended by CR alone', lines: ['20\r50\r5\r5'] },
+    { name: 'text before a CR LF', lines: ['abc\r'] },
+    { name: 'text before a CR alone', lines: ['20\rabc\r50 5 5'] },
+    { name: 'an answer across the line\'s first mebibyte', lines: ['20' + ' '.repeat(1048572) + '12345 5 5'] },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async (tt) => {
+      const want = await linuxConsole(c.lines);
+      const page = await openProgram(tt);
+      await waitForState(page, states.waiting, 'the first read');
+      await page.evaluate(`${JSON.stringify(c.lines)}.forEach((line) => Module.sendLine(line))`);
+      await page.waitFor(`${consoleTextScript('izhod')}.endsWith(${JSON.stringify(lastHelpLine)})`, 30000,
+        'the key help');
+      assert.equal(await consoleText(page, 'izhod'), want.stdout);
+      assert.equal(await consoleText(page, 'napake'), want.stderr);
+      await noExceptions(page);
+    });
+  }
+});
+
 check('each prompt is shown before its read, and the window only after the dialogue', async (t) => {
   const page = await openProgram(t);
   const out = () => consoleText(page, 'izhod');
