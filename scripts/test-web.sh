@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web page (scripts/build-web.sh) and tests it: the GL layer
 # natively against Mesa, the number read under node against the recorded
-# table (glibc's rules, exactly rounded values), then the page in three browser engines, Chromium
+# table (glibc's rules, exactly rounded values), then the page in three
+# browser engines, Chromium
 # (headless, DevTools protocol), Firefox ESR (WebDriver BiDi) and WebKitGTK
 # (WebKitWebDriver and MiniBrowser), against the Linux program of
 # ${LINUX_BUILD:-build}: its console text, its pictures after keys and a resize;
