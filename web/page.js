@@ -513,23 +513,25 @@
   var linkEnds = query.has('konec');
   var linkChecked = false;
 
-  // A line of a link longer than the program reads of a line holds an
-  // answer that it cannot read, and would keep the page busy for minutes
-  // before it said so: such a link is refused before its first line is sent.
-  // The length is the program's (its dialogue's), in the bytes it reads.
+  // An answer in a link longer than the program reads of an answer cannot be
+  // read, and would keep the page busy for minutes before the program said
+  // so: such a link is refused before its first line is sent. The length is
+  // the program's (its dialogue's), in the bytes it reads; an answer is what
+  // stands between the blanks that the read skips.
   function refuseALongLink() {
     linkChecked = true;
     var longest = Module._pageLongestAnswer();
     var encoder = new TextEncoder();
     var tooLong = linkLines.some(function(line) {
-      var held = line.replace(/^[ \t\v\f\r]+/, ''); // the program skips blanks before an answer
-      return held.length >= longest / 3 && encoder.encode(held).length >= longest;
+      return line.length >= longest / 3 && line.split(/[ \t\v\f\r]+/).some(function(answer) {
+        return answer.length >= longest / 3 && encoder.encode(answer).length >= longest;
+      });
     });
     if (!tooLong) return;
     linkLines = [];
     linkEnds = false;
-    linkProblem.textContent = 'Povezava ni uporabljena: vrstica odgovorov v njej je daljša, kot jo ' +
-      'program prebere (' + longest + ' bajtov). Odgovore vpišite sami.';
+    linkProblem.textContent = 'Povezava ni uporabljena: odgovor v njej je daljši, kot ga program prebere (' +
+      longest + ' bajtov). Odgovore vpišite sami.';
     linkProblem.hidden = false;
   }
 

@@ -4,7 +4,7 @@
 // stay inside it and every target is big enough and apart from the others;
 // the input line is named by a visible instruction; the status regions are
 // in the accessibility tree, empty, before their first words; the link to
-// share has a short name; and a link with a line longer than the program
+// share has a short name; and a link with an answer longer than the program
 // reads is refused at once, the page waiting at its first prompt.
 //
 // Run by scripts/test-web.sh, with the settings of page_kit.js.
@@ -142,12 +142,15 @@ check('the status regions are in the accessibility tree before their first words
   assert.equal(link.same, true);
 });
 
-check('a link with a line longer than the program reads is refused at once, and the page waits at its first prompt', async (t) => {
+check('a link with an answer longer than the program reads is refused at once, and the page waits at its first prompt', async (t) => {
   const cases = [
     { name: 'two million digits', query: `?odgovori=${'1'.repeat(2000000)}`, refused: true },
     { name: 'a mebibyte of digits after two answers', query: `?odgovori=20%0A50%0A${'5'.repeat(1 << 20)}`, refused: true },
-    // The program skips the blanks before an answer: the line is read.
+    // The program skips the blanks before an answer, and holds a mebibyte of
+    // each answer's own: these lines are read.
     { name: 'a mebibyte of blanks before an answer', query: `?odgovori=${'+'.repeat(1 << 20)}20%0A50+5+5`,
+      refused: false },
+    { name: 'a line of a mebibyte and more of short answers', query: `?odgovori=20+50+5+5${'+7'.repeat(1 << 19)}`,
       refused: false },
   ];
   // From disk, as such links were tried: a server would refuse an address
@@ -172,7 +175,7 @@ check('a link with a line longer than the program reads is refused at once, and 
                  focus: document.activeElement.id, input: !document.getElementById('vnos').disabled };
       })()`);
       assert.deepEqual(seen, { role: 'alert', shown: true, focus: 'vnos', input: true,
-        words: 'Povezava ni uporabljena: vrstica odgovorov v njej je daljša, kot jo program prebere ' +
+        words: 'Povezava ni uporabljena: odgovor v njej je daljši, kot ga program prebere ' +
           '(1048576 bajtov). Odgovore vpišite sami.' });
       assert.equal(await consoleText(page, 'izhod'), greeting + prompts[0]);
       // It waits as without the link: typed answers go on from there.
