@@ -14,9 +14,12 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
-const { engineChecks, engineName, greeting, noExceptions, openProgram, prompts, typeLine } =
+const { launchBrowser } = require('./browser.js');
+const { engineChecks, engineName, greeting, noExceptions, openProgram, prompts, serverUrl, typeLine } =
   require('./every_engine.js');
-const { consoleText, pageName, settings, states, waitForPicture, waitForState } = require('./page_kit.js');
+const {
+  axeViolations, consoleText, pageName, settings, stateIs, states, waitForPicture, waitForState,
+} = require('./page_kit.js');
 
 const { check, inEveryEngine } = engineChecks();
 
@@ -142,6 +145,16 @@ check('the status regions are in the accessibility tree before their first words
   assert.equal(link.same, true);
 });
 
+// A copy of the page on disk for the test, as such links were tried: a
+// server would refuse an address that long before the page saw it.
+function pageOnDisk(t) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-link-'));
+  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
+  const file = path.join(folder, pageName);
+  fs.copyFileSync(path.join(settings.webDir, pageName), file);
+  return file;
+}
+
 check('a link with an answer longer than the program reads is refused at once, and the page waits at its first prompt', async (t) => {
   const cases = [
     { name: 'two million digits', query: `?odgovori=${'1'.repeat(2000000)}`, refused: true },
@@ -153,12 +166,7 @@ check('a link with an answer longer than the program reads is refused at once, a
     { name: 'a line of a mebibyte and more of short answers', query: `?odgovori=20+50+5+5${'+7'.repeat(1 << 19)}`,
       refused: false },
   ];
-  // From disk, as such links were tried: a server would refuse an address
-  // that long before the page saw it.
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-link-'));
-  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
-  const file = path.join(folder, pageName);
-  fs.copyFileSync(path.join(settings.webDir, pageName), file);
+  const file = pageOnDisk(t);
   for (const c of cases) {
     await t.test(c.name, async (tt) => {
       const page = await openProgram(tt, c.query, `file://${file}`);
@@ -184,6 +192,42 @@ check('a link with an answer longer than the program reads is refused at once, a
       await noExceptions(page);
     });
   }
+});
+
+// axe-core with all its rules, best practice included, in the page's states
+// that the checks above make: the window after a key, a lost context, a
+// refused link, and a browser without WebGL. (page_test.js runs the WCAG
+// rules at the first prompt, mid-dialogue and with the window.)
+async function allAxeRules(page) {
+  assert.deepEqual(await axeViolations(page), [], 'WCAG'); // puts axe-core in, too
+  return page.evaluate(`axe.run(document, { resultTypes: ['violations'] }).then((result) => result.violations
+    .flatMap((v) => v.nodes.map((n) => v.id + ' (' + v.impact + '): ' + n.target.join(' ') + ': ' + n.failureSummary)))`,
+  120000);
+}
+
+check('axe-core with all its rules finds nothing after a key, with a lost context, a refused link and no WebGL', async (t) => {
+  const page = await openProgram(t, '?odgovori=20+50+5+5');
+  await waitForPicture(page);
+  await page.evaluate(`document.getElementById('okno').focus()`);
+  await page.pressKey('c');
+  await waitForPicture(page, 2);
+  await page.waitFor(`document.getElementById('sprememba').textContent !== ''`, 10000, 'what the key changed');
+  assert.deepEqual(await allAxeRules(page), [], 'after a key');
+  await page.evaluate(`Module.ctx.getExtension('WEBGL_lose_context').loseContext(), true`);
+  await page.waitFor(`document.getElementById('kontekst').textContent !== ''`, 10000, 'the loss said');
+  assert.deepEqual(await allAxeRules(page), [], 'with the context lost');
+
+  const refused = await openProgram(t, `?odgovori=${'1'.repeat(1 << 20)}`, `file://${pageOnDisk(t)}`);
+  await refused.waitFor(`!document.getElementById('povezava-napaka').hidden`, 10000, 'the refusal');
+  await waitForState(refused, states.waiting, 'the first read');
+  assert.deepEqual(await allAxeRules(refused), [], 'with a refused link');
+
+  const plain = await launchBrowser(engineName(), { webgl: false });
+  t.after(() => plain.close());
+  const without = await plain.newPage(); // closed with its browser
+  await without.goto(`${serverUrl()}${pageName}?odgovori=20+50+5+5`);
+  await without.waitFor(stateIs(states.noWindow), 30000, 'the end of the dialogue without WebGL');
+  assert.deepEqual(await allAxeRules(without), [], 'without WebGL');
 });
 
 inEveryEngine('access');
