@@ -27,12 +27,12 @@ new_temp_dir unpacked
 
 zip_listing() {
     same_lines "the files of $zip" "$(printf '%s\n' "$folder/LICENSE.txt" "$folder/README.txt" "$folder/navojna-gred.exe")" \
-        "$(cmake -E tar tf "$zip" | LC_ALL=C sort)"
+        "$(utf8_names cmake -E tar tf "$zip" | LC_ALL=C sort)"
 }
 
 zip_contents() {
     local ok=0 text
-    (cd "$unpacked" && cmake -E tar xf "$zip") || return 1
+    (cd "$unpacked" && utf8_names cmake -E tar xf "$zip") || return 1
     cmp "$unpacked/$folder/navojna-gred.exe" build-windows/navojna-gred.exe || ok=1
     cmp <(sed 's/$/\r/' LICENSE) "$unpacked/$folder/LICENSE.txt" ||
         { echo "LICENSE.txt is not LICENSE with Windows line ends"; ok=1; }
