@@ -66,6 +66,12 @@ checks_summary "Windows zip" || zip_checks=1
 build_linux_tests windows_test navojna-gred number-table-record
 use_test_display
 
+# Wine turns Unix file names into Windows ones by the locale's character set.
+# Without a locale the bytes of ž, č and š lose their high bit, and a prefix
+# in a folder such as "Žiga Šček" cannot even start (wineboot cannot load
+# kernel32.dll): Wine and the tests of the Windows program run in C.UTF-8.
+export LC_ALL=C.UTF-8
+
 # Debian's wine64 has no launcher on PATH. NAVOJNA_WINE may name another.
 wine=${NAVOJNA_WINE:-/usr/lib/wine/wine64}
 wineserver=${NAVOJNA_WINESERVER:-/usr/lib/wine/wineserver}
