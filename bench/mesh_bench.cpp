@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     // Lighting, material, depth test, as the program has them; the view fits
     // benchDims from here on.
     benchDims = shaftWithTurns(5);
-    initScene([] { emitShaftStrips(benchDims); }, benchDims);
+    initScene(emitShaftStrips, benchDims);
     for (int i = 0; i < 50; ++i) {
         glutMainLoopEvent();
     }

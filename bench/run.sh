@@ -6,7 +6,7 @@
 # when it is set, else a virtual X server. Not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
+source scripts/lib/setup.sh
 source bench/common.sh
 
 install_missing_packages

@@ -11,10 +11,6 @@ namespace {
 
 ShaftDimensions sample; // one tenth of a turn of the default thread
 
-void fillSample() {
-    emitShaftStrips(sample);
-}
-
 int ignoreError(Display*, XErrorEvent*) {
     return 0; // a failed warm-up only leaves the first picture slower
 }
@@ -26,7 +22,7 @@ void drawSample() {
     sample.pitch = 5.0f;
     sample.turnCount = 0.1f;
     deriveDimensions(sample);
-    initScene(fillSample, sample); // the program's own initScene compiles its list anew
+    initScene(emitShaftStrips, sample); // the program's own initScene compiles its list anew
     glViewport(0, 0, 16, 16);
     drawScene();
     glFinish();

@@ -1,9 +1,10 @@
-#include "app/build_shaft.h"
 #include "app/driver_warm_up.h"
 #include "app/glut_display.h"
 #include "app/gone_window_manager.h"
+#include "app/shaft_record.h"
 #include "app/window_destroyed.h"
 #include "dialogue/dialogue.h"
+#include "mesh/shaft_strips.h"
 #include "options/options.h"
 #include "view/key_handler.h"
 #include "view/scene.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr int windowSide = 500; // the window's width and height unless -geometry says
 
 } // namespace
+
+ShaftDimensions shaftDimensions;
 
 int main(int argc, char** argv) {
     // --help and --version answer without a display, and an argument that is
@@ -42,8 +45,8 @@ int main(int argc, char** argv) {
     // focused, once there is a shaft to show.
     askShaftParameters(shaftDimensions);
     glutCreateWindow("Navojna gred");
-    endWhenTheWindowIsDestroyed();          // by another client: as if closed (X only)
-    initScene(buildShaft, shaftDimensions); // compiles the shaft's list once
+    endWhenTheWindowIsDestroyed();               // by another client: as if closed (X only)
+    initScene(emitShaftStrips, shaftDimensions); // compiles the shaft's list once
     glutReshapeFunc(reshapeView);
     glutKeyboardFunc(handleKey);
     glutDisplayFunc(drawScene);

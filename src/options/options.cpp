@@ -1,7 +1,7 @@
 #include "options/options.h"
 
-#include "app/version.h"
 #include "dialogue/dialogue.h"
+#include "version/version.h"
 
 #include <cstring>
 #include <deque>

@@ -16,7 +16,7 @@ const GLfloat materialShininess[] = {100.0f};
 
 } // namespace
 
-void initScene(void (*fillList)(), const ShaftDimensions& fitted) {
+void initScene(void (*fillList)(const ShaftDimensions&), const ShaftDimensions& fitted) {
     fittedDimensions = &fitted;
     glClearColor(0.0f, 0.0f, 1.0f, 0.0f);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, materialDiffuse);
@@ -30,7 +30,7 @@ void initScene(void (*fillList)(), const ShaftDimensions& fitted) {
 
     shaftList = glGenLists(1);
     glNewList(shaftList, GL_COMPILE);
-    fillList();
+    fillList(fitted);
     glEndList();
 }
 

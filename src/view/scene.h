@@ -8,9 +8,10 @@
 extern GLuint shaftList;
 
 // Sets the fixed GL state and compiles the shaft list; needs a current context.
-// fillList emits the shaft into the list while it is open. Every resize fits
-// the view to fitted again, so the record must outlive the window.
-void initScene(void (*fillList)(), const ShaftDimensions& fitted);
+// fillList emits the shaft of fitted into the list while it is open (the
+// program hands it emitShaftStrips). Every resize fits the view to fitted
+// again, so the record must outlive the window.
+void initScene(void (*fillList)(const ShaftDimensions&), const ShaftDimensions& fitted);
 
 // Display callback: clears and replays the shaft list.
 void drawScene();

@@ -6,7 +6,6 @@
 // NAVOJNA_WINE (Wine's loader), NAVOJNA_OBJDUMP (mingw-w64's objdump) and the
 // Wine prefix. The Linux program comes from this build (or NAVOJNA_BINARY).
 
-#include "app/version.h"
 #include "support/cases.h"
 #include "support/option_lines.h"
 #include "support/picture_checks.h"
@@ -18,6 +17,7 @@
 #include "support/transcript.h"
 #include "support/viewer_process.h"
 #include "tools/xwindow.h"
+#include "version/version.h"
 
 #include <X11/Xutil.h>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The browser compiles the GL emulation's shaders, and WebGL its program, at
 // the first draw, which then takes some tens of milliseconds more than any
 // later one. The page calls warmUpDrawing while the dialogue waits, once the
-// window's context is made (web/library_console.js): the scene is set up and
+// window's context is made (library_console.js): the scene is set up and
 // a small shaft drawn into the hidden canvas through the same calls, so that
 // the first picture after the last answer finds them compiled. The program's
 // own initScene then sets the same state again and compiles the real shaft
@@ -17,10 +17,6 @@ namespace {
 
 ShaftDimensions sample; // fitted by reshapeView, which keeps its address
 
-void fillSample() {
-    emitShaftStrips(sample);
-}
-
 } // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void warmUpDrawing() {
@@ -29,7 +25,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void warmUpDrawing() {
     sample.pitch = 5.0f;
     sample.turnCount = 0.0f;
     deriveDimensions(sample);
-    initScene(fillSample, sample);
+    initScene(emitShaftStrips, sample);
     reshapeView(16, 16); // no redisplay yet: the program has no display callback
     drawScene();
 }

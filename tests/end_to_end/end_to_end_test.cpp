@@ -1,7 +1,6 @@
 // The real program in the test run's X server, driven from outside: answers
 // through its stdin, its window found by title, read, keyed, resized, closed.
 
-#include "app/version.h"
 #include "support/cases.h"
 #include "support/dimensions.h"
 #include "support/option_lines.h"
@@ -14,6 +13,7 @@
 #include "support/transcript.h"
 #include "support/viewer_process.h"
 #include "tools/xwindow.h"
+#include "version/version.h"
 
 #include <X11/Xatom.h>
 #include <signal.h>

@@ -14,15 +14,17 @@
 
 ShaftDimensions viewedShaft;
 int fillCalls = 0;
+const ShaftDimensions* filledFrom = nullptr;
 GLint listModeDuringFill = 0;
 int redrawCount = 0;
 
 // The step that fills the shaft's list, as the program's: the strips of the
-// record the test has set.
-void fillTestList() {
+// record it is handed.
+void fillTestList(const ShaftDimensions& d) {
     ++fillCalls;
+    filledFrom = &d;
     glGetIntegerv(GL_LIST_MODE, &listModeDuringFill);
-    emitShaftStrips(viewedShaft);
+    emitShaftStrips(d);
 }
 
 namespace {

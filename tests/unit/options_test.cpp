@@ -1,8 +1,8 @@
-#include "app/version.h"
 #include "options/options.h"
 #include "support/option_lines.h"
 #include "support/read_to_end.h"
 #include "support/transcript.h"
+#include "version/version.h"
 
 #include <gtest/gtest.h>
 

@@ -35,6 +35,8 @@ TEST_F(Scene, InitSceneSetsTheFixedStateAndCompilesTheShaftOnce) {
     fillCalls = 0;
     compile(dimensionsFor(20, 50, 5, 5));
     EXPECT_EQ(fillCalls, 1);
+    EXPECT_EQ(filledFrom, &viewedShaft)
+        << "the list was filled from another record than the fitted one";
     EXPECT_EQ(listModeDuringFill, GL_COMPILE);
     EXPECT_TRUE(glIsList(shaftList));
     GLint listIndex = -1;

@@ -9,9 +9,11 @@
 #include <GL/gl.h>
 
 // The record the view fits (initScene was handed it), and the stand-in for the
-// program's list-filling step, which emits its strips and notes the list mode.
+// program's list-filling step, emitShaftStrips: it emits the strips of the
+// record it is given and notes the list mode and that record.
 extern ShaftDimensions viewedShaft;
-void fillTestList();
+void fillTestList(const ShaftDimensions& d);
+extern const ShaftDimensions* filledFrom;
 extern int fillCalls;
 extern GLint listModeDuringFill;
 extern int redrawCount;
