@@ -3,7 +3,7 @@
 // file opened from disk, the page for keyboard and screen-reader users
 // (axe-core, Tab out of the canvas, the picture's name, what a key changed),
 // the size fields' refusals, the page's address to share, its saved picture,
-// its new start, and a screenshot for the README.
+// its new start, and a screenshot for the page's help (web/README.md).
 //
 // Run by scripts/test-web.sh, with the settings of page_kit.js.
 
@@ -300,7 +300,7 @@ check('the end of the dialogue is said, and "Znova od začetka" starts a new one
     `document.getElementById('konec-dialoga').offsetHeight > 0`), false);
 });
 
-check('a screenshot of the page for the README', async (t) => {
+check('a screenshot of the page for its help', async (t) => {
   const page = await openProgram(t);
   await pageConsole(page, ['20', '50', '5', '5'], false);
   await waitForPicture(page);
