@@ -163,7 +163,8 @@ void printKeyHelp(FILE* out) {
     printConsole(out, "(H,N) translacija  v z osi \n");
 }
 
-void askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE* err) {
+void askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE* err,
+                        void (*firstAnswerAwaited)(FILE* in)) {
     dims.threadSize = defaultThreadSize;
     dims.restLength = defaultRestLength;
     dims.pitch = defaultPitch;
@@ -174,6 +175,10 @@ void askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE* err) {
 
     Reading reading{in, out, err, {}, true, false};
     printConsole(out, "Velikost trapeznega navoja =  \n");
+    if (firstAnswerAwaited != nullptr) {
+        fflush(out);
+        firstAnswerAwaited(in);
+    }
     readValue(reading, "Velikost trapeznega navoja", maxLength, dims.threadSize);
     printConsole(out, "Dolzina ostalega dela gredi =  \n");
     readValue(reading, "Dolzina ostalega dela gredi", maxLength, dims.restLength);

@@ -19,9 +19,11 @@ constexpr double maxTurnCount = 1e4; // turn count, either sign
 
 // Greets the user, asks for the four values, fills every field of dims and prints
 // the report and the key help. A refused answer, or one that cannot be read,
-// gets a short note on err.
+// gets a short note on err. firstAnswerAwaited, where given, is called once,
+// with in, when the first prompt is on out and nothing has been read from in:
+// the time a person takes to answer is the program's to use.
 void askShaftParameters(ShaftDimensions& dims, FILE* in = stdin, FILE* out = stdout,
-                        FILE* err = stderr);
+                        FILE* err = stderr, void (*firstAnswerAwaited)(FILE* in) = nullptr);
 
 // The report of the values in force, and the list of keys: the last two things
 // askShaftParameters prints.
