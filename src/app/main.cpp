@@ -1,4 +1,5 @@
 #include "app/glut_display.h"
+#include "app/large_blocks.h"
 #include "app/shaft_record.h"
 #include "dialogue/dialogue.h"
 #include "mesh/shaft_strips.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     if (const int refused = checkGlutOptions(argc, argv, windowSide, windowSide, stderr)) {
         return refused;
     }
+    keepLargeBlocksOnTheHeap();                 // a large shaft's list built alike every time
     glutInitWindowSize(windowSide, windowSide); // before glutInit, so -geometry overrides it
     chooseGlutDisplay();                        // DISPLAY names no display device on Windows
     openTheDisplayForGlut(argc, argv); // cleared of a gone window manager, held for glutInit (X)
