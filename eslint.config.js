@@ -1,14 +1,14 @@
 'use strict';
 // ESLint for the project's JavaScript (scripts/check-style.sh runs it), at
 // two language levels:
-// - the page (web/): ECMAScript 2020 scripts in a browser, the level of the
-//   oldest browsers that have what the page needs anyway (WebAssembly,
-//   DecompressionStream); they are no modules, since the page is one file
-//   that opens from disk;
+// - the page (web/) and the program's side of it (src/page_glue/):
+//   ECMAScript 2020 scripts in a browser, the level of the oldest browsers
+//   that have what the page needs anyway (WebAssembly, DecompressionStream);
+//   they are no modules, since the page is one file that opens from disk;
 // - the tests and benchmarks (tests/web/, bench/web/) and this file:
 //   ECMAScript 2022 CommonJS for Node 18 and later, as Debian ships it.
-// web/library_console.js is left out: it is an emscripten library, whose
-// {{{ }}} macros are expanded by emcc before it is JavaScript.
+// src/page_glue/library_console.js is left out: it is an emscripten library,
+// whose {{{ }}} macros are expanded by emcc before it is JavaScript.
 
 const js = require('@eslint/js');
 const globals = require('globals');
@@ -22,9 +22,9 @@ const rules = {
 };
 
 module.exports = [
-  { ignores: ['web/library_console.js', 'build*/**', 'node_modules/**'] },
+  { ignores: ['src/page_glue/library_console.js', 'build*/**', 'node_modules/**'] },
   {
-    files: ['web/**/*.js'],
+    files: ['web/**/*.js', 'src/page_glue/**/*.js'],
     languageOptions: {
       ecmaVersion: 2020,
       sourceType: 'script',
@@ -46,7 +46,7 @@ module.exports = [
     rules: { 'no-redeclare': ['error', { builtinGlobals: false }] },
   },
   // console.pre.js is a part of emscripten's script, inside its function.
-  { files: ['web/console.pre.js'], rules: { strict: 'off' } },
+  { files: ['src/page_glue/console.pre.js'], rules: { strict: 'off' } },
   {
     files: ['tests/web/**/*.js', 'bench/web/**/*.js', 'eslint.config.js'],
     languageOptions: { ecmaVersion: 2022, sourceType: 'commonjs', globals: globals.node },

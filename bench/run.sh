@@ -11,7 +11,7 @@
 # desktop has a window manager. Not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
+source scripts/lib/setup.sh
 source bench/common.sh
 
 install_missing_packages

@@ -1,6 +1,6 @@
 # What the Windows build of the program does differently in its build. The
-# few places where the sources differ by platform are listed in the README
-# ("Where the platforms differ").
+# few places where the sources differ by platform are listed in
+# docs/platforms.md ("Where the platforms differ").
 #
 # - GLUT is a static freeglut (see scripts/build-windows.sh). FREEGLUT_STATIC
 #   makes its header declare plain functions instead of DLL imports. With it,

@@ -6,7 +6,7 @@
 #                                          targets navojna-gred and window-shot)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
+source scripts/lib/setup.sh
 build_dir=${1:-build-package}
 
 install_missing_packages xvfb netpbm

@@ -9,7 +9,7 @@
 # web/index.html with its script (web/page_states.js, web/page.js) put in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
+source scripts/lib/setup.sh
 
 install_missing_packages emscripten cmake make libfast-float-dev
 

@@ -8,7 +8,7 @@
 # as it is (the freeglut source comes through a source list of our own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
+source scripts/lib/setup.sh
 
 install_missing_packages cmake make g++-mingw-w64-x86-64-posix dpkg-dev libfast-float-dev
 

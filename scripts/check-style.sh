@@ -2,11 +2,11 @@
 # The habits that keep the tree tidy, checked as CI checks them: shellcheck on
 # the shell scripts, clang-format (.clang-format) on the C++ sources,
 # includes that name their layer, and ESLint (eslint.config.js, from npm) on
-# the JavaScript of web/, tests/web/ and bench/web/. Prints what is off and
-# fails; changes nothing. Installs what is missing.
+# the JavaScript of web/, src/page_glue/, tests/web/ and bench/web/. Prints
+# what is off and fails; changes nothing. Installs what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
+source scripts/lib/setup.sh
 
 install_missing_packages shellcheck clang-format git
 
@@ -32,7 +32,7 @@ if widened=$(git grep -nE 'include_directories\(.*(PROJECT|CMAKE_CURRENT)_SOURCE
 fi
 
 install_npm_packages
-mapfile -t javascript < <(git ls-files 'web/*.js' 'tests/web/*.js' 'bench/web/*.js' eslint.config.js)
+mapfile -t javascript < <(git ls-files 'web/*.js' 'src/page_glue/*.js' 'tests/web/*.js' 'bench/web/*.js' eslint.config.js)
 # --no-warn-ignored: the files that eslint.config.js leaves out, says why.
 node_modules/.bin/eslint --max-warnings 0 --no-warn-ignored "${javascript[@]}"
 

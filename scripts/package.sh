@@ -5,7 +5,7 @@
 # With --deb-only it makes the .deb alone (scripts/test-package.sh uses that).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
+source scripts/lib/setup.sh
 
 deb_only=false
 case "${1:-}" in

@@ -4,7 +4,7 @@
 # is drawn and closes it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
+source scripts/lib/setup.sh
 
 install_missing_packages
 configure_build build >/dev/null

@@ -9,13 +9,13 @@
 # (scripts/test.sh builds it first). Without DISPLAY it starts Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
-source scripts/checks.sh
+source scripts/lib/setup.sh
+source scripts/lib/checks.sh
 
 install_missing_packages lintian desktop-file-utils man-db dpkg-dev netpbm xvfb
 linux_build=${LINUX_BUILD:-build}
-if [ ! -x "$linux_build/tests/end_to_end_test" ]; then
-    echo "test-package: no $linux_build/tests/end_to_end_test; build it first (scripts/test.sh)" >&2
+if [ ! -x "$linux_build/tests/end_to_end/end_to_end_test" ]; then
+    echo "test-package: no $linux_build/tests/end_to_end/end_to_end_test; build it first (scripts/test.sh)" >&2
     exit 1
 fi
 use_virtual_display_unless_set
@@ -133,7 +133,7 @@ help_names_the_glut_options() {
 
 # The exact report for fixed answers, the window drawn, closed with status 0.
 runs_end_to_end() {
-    NAVOJNA_BINARY=$root/usr/bin/navojna-gred "$linux_build/tests/end_to_end_test" \
+    NAVOJNA_BINARY=$root/usr/bin/navojna-gred "$linux_build/tests/end_to_end/end_to_end_test" \
         --gtest_filter='EndToEnd.DialogueOverAPipePromptsBeforeEachReadAndPrintsExactBytes'
 }
 

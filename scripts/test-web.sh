@@ -7,14 +7,16 @@
 # ${LINUX_BUILD:-build}: its console text, its pictures after keys and a resize;
 # and on a phone in Chromium's device emulation (taps on the key buttons, the
 # layout). NAVOJNA_WEB_ENGINES=chromium,firefox,webkit (the default) names the
-# engines of web_test.js. Runs in a virtual X server of its own (Xvfb), whose
-# screen holds the Linux program's window of 1170 pixels, the picture of a
-# phone's 390 CSS pixels at devicePixelRatio 3. The accessibility checks use
-# axe-core from npm (package.json). Pictures of failures, the measured
+# engines that each part of the page's checks runs in (console, pictures, the
+# page's controls and accessibility, failures: tests/web/every_engine.js).
+# Runs in a virtual X server of its own (Xvfb), whose screen holds the Linux
+# program's window of 1170 pixels, the picture of a phone's 390 CSS pixels at
+# devicePixelRatio 3. The accessibility checks use axe-core from npm
+# (package.json). Pictures of failures, the measured
 # picture differences and the page's screenshots go to build-web-test/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
+source scripts/lib/setup.sh
 
 # node-ws: the WebSocket of the DevTools protocol and of BiDi for Node
 # (tests/web/browser.js).
@@ -22,13 +24,13 @@ install_missing_packages chromium firefox-esr webkit2gtk-driver nodejs node-ws x
 install_npm_packages
 bash scripts/build-web.sh
 
-build_linux_tests navojna-gred linux-pictures display_lists_test number-table-record
+build_linux_tests navojna-gred linux-pictures webgl_shim_test number-table-record
 
 virtual_screen=1600x1400x24
 start_virtual_display
 export LIBGL_ALWAYS_SOFTWARE=1 # Mesa's software renderer, as for the Linux tests
 
-timeout 120 "$linux_build/tests/web/display_lists_test"
+timeout 120 "$linux_build/tests/view/webgl_shim_test"
 
 echo "Chromium: $(chromium --version 2>/dev/null || echo unknown)"
 echo "Firefox: $(firefox-esr --version 2>/dev/null || echo unknown)"
@@ -45,8 +47,11 @@ export NAVOJNA_WEB_DIR=$PWD/build-web \
     NAVOJNA_LINUX_PICTURES=$PWD/$linux_build/tests/web/linux-pictures \
     NAVOJNA_REFERENCE_DIR=$PWD/tests/reference \
     NAVOJNA_TEST_OUTPUT=$output
-# One file after the other: both run the Linux program's windows on the same
-# display, where one window over another would spoil its pictures.
-timeout 3600 node --test tests/web/web_test.js
+# One file after the other: each runs the Linux program's windows on the same
+# display, where one window over another would spoil its pictures. Each part
+# runs in every engine.
+for part in console pictures page failures; do
+    timeout 1800 node --test "tests/web/${part}_test.js"
+done
 # The page on a phone: Chromium's device emulation, taps on the key buttons.
 timeout 600 node --test tests/web/touch_test.js

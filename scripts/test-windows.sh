@@ -11,8 +11,8 @@
 # bounded; a Wine that cannot start fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
-source scripts/checks.sh
+source scripts/lib/setup.sh
+source scripts/lib/checks.sh
 
 install_missing_packages wine64 xvfb
 bash scripts/build-windows.sh

@@ -15,7 +15,7 @@
 #       scripts/test.sh --native -R EndToEnd
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
+source scripts/lib/setup.sh
 
 native_only=false
 if [ "${1:-}" = --native ]; then

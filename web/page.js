@@ -369,7 +369,7 @@
     },
     // The dialogue is over. The window's size (glutInitWindowSize), its keys
     // (a line per key: the letter, a tab, what it does) and the four values
-    // (tab-separated) are the program's (web/library_console.js).
+    // (tab-separated) are the program's (src/page_glue/library_console.js).
     onWindowShown: function(width, height, keyTable, shaftValues) {
       closeInput();
       windowSide = Math.max(width, height);

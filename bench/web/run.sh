@@ -7,7 +7,7 @@
 # page's size, raw and gzip. Not one of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/setup.sh
+source scripts/lib/setup.sh
 source bench/common.sh
 
 install_missing_packages chromium firefox-esr webkit2gtk-driver nodejs node-ws xvfb gzip

@@ -4,7 +4,7 @@
 // view's own constants, to check what the view leaves in GL's matrices and on
 // screen.
 
-#include "mesh/shaft_strips.h"
+#include "record/shaft_dimensions.h"
 #include "support/mat4.h"
 #include "view/camera.h"
 

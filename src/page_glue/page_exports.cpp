@@ -1,5 +1,5 @@
 // What the page asks the program for once the window is shown
-// (web/library_console.js): the window keys of the program's table, for the
+// (library_console.js): the window keys of the program's table, for the
 // page's buttons, so that a changed key changes its button; and the four
 // entered values, for the picture's name and the saved picture's file name.
 

@@ -4,8 +4,8 @@
 
 // Buffer objects are GL 1.5; a native libGL declares them only on request.
 #define GL_GLEXT_PROTOTYPES 1
-#include "web/display_lists.h"
-#include "web/list_recording.h"
+#include "webgl_shim/display_lists.h"
+#include "webgl_shim/list_recording.h"
 
 #include <GL/glext.h>
 

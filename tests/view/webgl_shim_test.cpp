@@ -9,9 +9,9 @@
 #include "support/picture_checks.h"
 #include "view/camera.h"
 #include "view/scene.h"
-#include "web/display_lists.h"
-#include "web/glu_view.h"
-#include "web/list_recording.h"
+#include "webgl_shim/display_lists.h"
+#include "webgl_shim/glu_view.h"
+#include "webgl_shim/list_recording.h"
 
 #include <GL/glu.h>
 #include <GL/glut.h>

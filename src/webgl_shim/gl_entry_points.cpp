@@ -3,8 +3,8 @@
 // it gets wrong, under their GL names. Linked into the web build only: a
 // native program has them from its libGL and libGLU.
 
-#include "web/display_lists.h"
-#include "web/glu_view.h"
+#include "webgl_shim/display_lists.h"
+#include "webgl_shim/glu_view.h"
 
 #include <GL/glu.h>
 

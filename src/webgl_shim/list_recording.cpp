@@ -1,4 +1,4 @@
-#include "web/list_recording.h"
+#include "webgl_shim/list_recording.h"
 
 #include <cstring>
 

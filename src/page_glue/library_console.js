@@ -1,3 +1,27 @@
+// The calls between the page (web/page.js) and the program, all of them
+// through emscripten's Module object:
+//
+//   the program calls the page's
+//     onOutput(stream, text)  a run of stdout or stderr, decoded from
+//                             Windows-1250 (console.pre.js)
+//     onStdinWait()           a read of stdin waits for a line (console.pre.js)
+//     onWindowShown(width, height, keyTable, shaftValues)
+//                             the dialogue is over and the window is shown:
+//                             glutInitWindowSize's size, the key table and the
+//                             four values (glutMainLoop below)
+//     onFrameDrawn()          a picture is finished (glutPostRedisplay below)
+//   the page calls the program's
+//     sendLine(text)          a line of input, sent to stdin with its line end
+//     endInput()              the end of the input, as Ctrl-D (console.pre.js)
+//     flushOutput()           the output held so far, handed over now, before
+//                             the page says that the program stopped
+//                             (console.pre.js)
+//     resizeWindow(w, h)      the window's new size (glutMainLoop below)
+//     redraw()                the picture drawn again as it is (glutMainLoop)
+//
+// Beside these the page sets only emscripten's own fields of Module (canvas,
+// arguments, preRun, print, printErr, onAbort).
+//
 // Where the browser and a terminal differ for the program: a read of stdin
 // waits for the page's input line instead of blocking, the window's WebGL
 // context is made while the dialogue waits, the window is shown when the
@@ -61,7 +85,7 @@ mergeInto(LibraryManager.library, {
         Module['windowContextQueued'] = false;
         if (Module.ctx || !Module['stdinMustWait']()) return;
         _glutCreateWindow(0);
-        if (Module.ctx) Module['_warmUpDrawing'](); // its shaders compiled now (src/web/warm_up.cpp)
+        if (Module.ctx) Module['_warmUpDrawing'](); // its shaders compiled now (warm_up.cpp)
       });
     });
   },
@@ -69,7 +93,7 @@ mergeInto(LibraryManager.library, {
   // GLUT's own, with the page told first, so that the canvas is visible and
   // sized before the first reshape and picture. The page gets the program's
   // window size (its glutInitWindowSize), its key table and the four values
-  // (src/app/web_page.cpp), and a redraw of the picture as it is.
+  // (page_exports.cpp), and a redraw of the picture as it is.
   glutMainLoop__deps: ['$GLUT', 'glutReshapeWindow', 'glutPostRedisplay'],
   glutMainLoop__sig: 'v',
   glutMainLoop: function() {

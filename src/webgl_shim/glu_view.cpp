@@ -1,4 +1,4 @@
-#include "web/glu_view.h"
+#include "webgl_shim/glu_view.h"
 
 #include <cmath>
 
