@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web page (scripts/build-web.sh) and tests it: the GL layer
-# natively against Mesa, the number read under node against a table recorded
-# from glibc, then the page in three browser engines, Chromium
+# natively against Mesa, the number read under node against the recorded
+# table (glibc's rules, exactly rounded values), then the page in three
+# browser engines, Chromium
 # (headless, DevTools protocol), Firefox ESR (WebDriver BiDi) and WebKitGTK
 # (WebKitWebDriver and MiniBrowser), against the Linux program of
 # ${LINUX_BUILD:-build}: its console text, its pictures after keys and a resize;
@@ -38,7 +39,7 @@ echo "WebKitGTK: $(dpkg-query -W -f='${Version}' webkit2gtk-driver 2>/dev/null |
 output=$PWD/build-web-test
 rm -rf "$output"
 mkdir -p "$output"
-# The web build's number read under node, bit for bit against glibc's.
+# The web build's number read under node, bit for bit against the table.
 "$linux_build/tests/number_table/number-table-record" "$output/number-table.txt"
 timeout 900 node build-emscripten/tests/number_table/number-table-check.js <"$output/number-table.txt"
 use_debian_node_modules

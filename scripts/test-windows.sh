@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows program and its zip (scripts/build-windows.sh), checks
 # what the zip holds, and tests the program under Wine in an X server: its
-# number read against a table recorded from glibc, its import table, the
+# number read against the recorded table, its import table, the
 # dialogue, the window and its picture against the Linux program's, a key,
 # resizing and closing.
 #
@@ -121,7 +121,7 @@ runs_within 120 "a Windows program (cmd.exe)" "$wine" cmd.exe /c echo started
 grep -q started "$wine_log" || wine_failed "cmd.exe printed nothing"
 echo "Wine: $("$wine" --version)"
 
-# The Windows build's number read, bit for bit against glibc's.
+# The Windows build's number read, bit for bit against the table.
 "$linux_build/tests/number_table/number-table-record" build-windows/number-table.txt
 timeout 1200 "$wine" build-windows/tests/number_table/number-table-check.exe <build-windows/number-table.txt
 

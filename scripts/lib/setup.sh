@@ -7,7 +7,7 @@
 packages=(
     cmake make g++ clang libclang-rt-14-dev pkg-config
     freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
-    libgtest-dev libbenchmark-dev libpng-dev libfast-float-dev
+    libgtest-dev libbenchmark-dev libpng-dev libfast-float-dev libgmp-dev
     xvfb libx11-dev libxtst-dev netpbm tmux
     openbox locales weston xwayland
 )

@@ -4,8 +4,10 @@
 #include <string>
 
 // The one place where Linux and Windows differ on the console: how to tell a
-// terminal from a pipe or a file, and how to show it the letter.
+// terminal from a pipe or a file, how to show it the letter, and how the
+// input's bytes come.
 #if defined(_WIN32)
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #else
@@ -97,6 +99,36 @@ void writeText(FILE* out, const std::string& text) {
 #endif
 
 } // namespace
+
+#if defined(_WIN32)
+
+// In its text mode the C runtime would turn CR LF into LF, but it also holds
+// back a CR that ends what has come until it sees whether an LF follows: on a
+// pipe kept open a line ended by CR alone would wait for the next line. The
+// input is taken as bytes, and the line ends are the dialogue's. The text
+// mode's other rule, the end of a pipe's or a file's input at Ctrl-Z, is
+// Windows' own convention and is kept here.
+void startInput(FILE* in) {
+    const int fd = _fileno(in);
+    if (fd >= 0) {
+        _setmode(fd, _O_BINARY);
+    }
+}
+
+int inputByte(FILE* in) {
+    const int c = fgetc(in);
+    return c == 0x1A ? EOF : c;
+}
+
+#else
+
+void startInput(FILE*) {}
+
+int inputByte(FILE* in) {
+    return fgetc(in);
+}
+
+#endif
 
 void printConsole(FILE* out, const char* format, ...) {
     va_list args;

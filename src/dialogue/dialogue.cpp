@@ -10,14 +10,21 @@ namespace {
 
 constexpr std::size_t shownTextLength = 20; // of an answer that could not be read
 
-// The longest stretch of one line that the dialogue holds: far more than any
-// answer, and a bound on the memory an endless line can take.
+// The most of one answer's text that the dialogue holds, from where the
+// answer begins to its line end: far more than any answer, and a bound on the
+// memory an endless line can take. What stands before the answer on its line
+// does not count.
 constexpr std::size_t longestAnswerText = 1 << 20;
 
 // The dialogue reads its input a line at a time and each number from the line
 // it holds. A read by scanf's rules on the stream itself could take a line end
 // while it looks for the rest of a word ("n" and Enter) and then wait for the
 // next line; on the line it ends with the line.
+//
+// A line ends with LF, with CR alone (as an old Mac or a serial terminal ends
+// it) or with CR LF. Only the CR is taken as the line end: a read that looked
+// for an LF after it would wait, on a pipe kept open, for the next line. The
+// LF of a CR LF is white space before the next answer, skipped as any other.
 //
 // Once a read has failed, the text that stopped it is still the next input, so
 // every later read would stop at it again. The dialogue then reads no more:
@@ -29,7 +36,14 @@ struct Reading {
     std::string line; // the rest of the line that answers come from
     bool wholeLine;   // whether line ends with its line end or with the input
     bool stopped;
+    bool inputEnded; // EOF was read: nothing more is (Windows would read on after Ctrl-Z)
 };
+
+int nextByte(Reading& reading) {
+    const int c = reading.inputEnded ? EOF : inputByte(reading.in);
+    reading.inputEnded = c == EOF;
+    return c;
+}
 
 // The C locale's white space, which a read skips before a number.
 constexpr const char* blanks = " \t\n\v\f\r";
@@ -38,22 +52,45 @@ bool isBlank(int c) {
     return c != '\0' && std::strchr(blanks, c) != nullptr;
 }
 
-// The next line's text, from its first character that is not white space (the
-// read would skip it all the same, line ends included) to its line end, or as
-// much as longestAnswerText allows. False at the end of input.
-bool takeLine(Reading& reading) {
-    reading.line.clear();
-    int c;
-    while ((c = fgetc(reading.in)) != EOF && isBlank(c)) {
-    }
-    for (; c != EOF; c = fgetc(reading.in)) {
+bool isLineEnd(int c) {
+    return c == '\n' || c == '\r';
+}
+
+// Appends the line's next characters to reading.line, up to its line end
+// (kept) or until it holds longestAnswerText.
+void readOn(Reading& reading) {
+    int c = 0;
+    while (reading.line.size() < longestAnswerText && (c = nextByte(reading)) != EOF) {
         reading.line += static_cast<char>(c);
-        if (c == '\n' || reading.line.size() == longestAnswerText) {
+        if (isLineEnd(c)) {
             break;
         }
     }
-    reading.wholeLine = c == '\n' || c == EOF;
-    return !reading.line.empty();
+    reading.wholeLine = c == EOF || isLineEnd(c);
+}
+
+// Makes reading.line begin with the next answer, past the white space before
+// it (line ends included, since the read would skip them all the same), and
+// hold as much of the answer's line as longestAnswerText allows. False at the
+// end of input.
+bool holdNextAnswer(Reading& reading) {
+    std::size_t start;
+    while ((start = reading.line.find_first_not_of(blanks)) == std::string::npos) {
+        reading.line.clear();
+        int c;
+        while ((c = nextByte(reading)) != EOF && isBlank(c)) {
+        }
+        if (c == EOF) {
+            return false;
+        }
+        reading.line += static_cast<char>(c);
+        reading.wholeLine = false;
+    }
+    reading.line.erase(0, start);
+    if (!reading.wholeLine) {
+        readOn(reading);
+    }
+    return true;
 }
 
 // What stood on the answer's line from where the answer began, as the note
@@ -65,9 +102,9 @@ std::string typedText(const std::string& typed, bool& decimalComma) {
            (typed.size() > shownTextLength ? "..." : "");
 }
 
-void noteUnreadable(Reading& reading, const char* name, std::size_t start) {
-    std::string typed = reading.line.substr(start);
-    if (!typed.empty() && typed.back() == '\n') {
+void noteUnreadable(Reading& reading, const char* name) {
+    std::string typed = reading.line;
+    if (reading.wholeLine && !typed.empty() && isLineEnd(typed.back())) {
         typed.pop_back();
     }
     bool decimalComma = false;
@@ -88,33 +125,20 @@ void readValue(Reading& reading, const char* name, double limit, Value& field) {
     if (reading.stopped) {
         return;
     }
-    Value answer;
-    std::size_t start = 0;
-    std::size_t taken = 0;
-    int converted = EOF;
-    while (converted == EOF) {
-        start = reading.line.find_first_not_of(blanks);
-        if (start == std::string::npos) {
-            if (!takeLine(reading)) {
-                reading.stopped = true; // the end of input: nothing to show
-                return;
-            }
-            continue;
-        }
-        converted =
-            readNumber(reading.line.data() + start, reading.line.size() - start, &answer, &taken);
-        if (converted == EOF) {
-            reading.line.clear(); // white space by the C library's reckoning
-        }
-    }
-    const std::size_t end = start + taken;
-    // A number that runs to the end of as much of a line as is held may go on
-    // past it: an answer that long is not read.
-    if (converted != 1 || (end == reading.line.size() && !reading.wholeLine)) {
-        noteUnreadable(reading, name, start);
+    if (!holdNextAnswer(reading)) {
+        reading.stopped = true; // the end of input: nothing to show
         return;
     }
-    reading.line.erase(0, end);
+    Value answer;
+    std::size_t taken = 0;
+    const int converted = readNumber(reading.line.data(), reading.line.size(), &answer, &taken);
+    // A number that runs to the end of as much of its line as is held may go
+    // on past it: an answer that long is not read.
+    if (converted != 1 || (taken == reading.line.size() && !reading.wholeLine)) {
+        noteUnreadable(reading, name);
+        return;
+    }
+    reading.line.erase(0, taken);
     if (std::isfinite(answer) && std::fabs(answer) <= limit) {
         field = answer;
         return;
@@ -173,7 +197,8 @@ void askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE* err,
     printConsole(out, "Dobrodosli v programu za 3D izris trapezne navojne gredi   \n");
     printConsole(out, "Podaj naslednje podatke za izris gredi\n");
 
-    Reading reading{in, out, err, {}, true, false};
+    startInput(in);
+    Reading reading{in, out, err, {}, true, false, false};
     printConsole(out, "Velikost trapeznega navoja =  \n");
     if (firstAnswerAwaited != nullptr) {
         fflush(out);

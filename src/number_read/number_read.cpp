@@ -2,7 +2,6 @@
 
 #include "number_read/exact_conversion.h"
 
-#include <cctype>
 #include <string>
 
 namespace {
@@ -24,8 +23,28 @@ void giveBack(int c, Cursor& in) {
     }
 }
 
+// The C locale's classes, whatever locale the program runs in: a number is
+// read alike everywhere (the program takes only LC_CTYPE from the
+// environment, for the console's letter; a Turkish one would make "I" no
+// "i").
+bool isSpace(int c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+
+int lower(int c) {
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
+
+bool isHexDigit(int c) {
+    return isDigit(c) || (lower(c) >= 'a' && lower(c) <= 'f');
+}
+
 bool lowerIs(int c, char want) {
-    return c != EOF && std::tolower(c) == want;
+    return c != EOF && lower(c) == want;
 }
 
 // Keeps c, then reads on while the input spells rest, case aside, keeping each
@@ -49,7 +68,7 @@ bool spells(Cursor& in, int& c, std::string& text, const char* rest) {
 // whether the input ended before the first character.
 bool collect(Cursor& in, std::string& text, bool& atEnd) {
     int c;
-    while ((c = next(in)) != EOF && std::isspace(c)) {
+    while ((c = next(in)) != EOF && isSpace(c)) {
     }
     atEnd = c == EOF;
     if (atEnd) {
@@ -95,10 +114,9 @@ bool collect(Cursor& in, std::string& text, bool& atEnd) {
         }
     }
     for (; c != EOF; c = next(in)) {
-        if (std::isdigit(c) || (hex && !exponent && std::isxdigit(c))) {
+        if (isDigit(c) || (hex && !exponent && isHexDigit(c))) {
             digit = true;
-        } else if (exponent && std::tolower(text.back()) == exponentLetter &&
-                   (c == '-' || c == '+')) {
+        } else if (exponent && lower(text.back()) == exponentLetter && (c == '-' || c == '+')) {
         } else if (digit && !exponent && lowerIs(c, exponentLetter)) {
             exponent = dot = true;
         } else if (!dot && c == '.') {
@@ -124,59 +142,17 @@ int readLikeGlibc(const char* chars, std::size_t length, Value* value, std::size
         return atEnd ? EOF : 0;
     }
     // The collected text may still be no number ("-." or "."); glibc then
-    // fails, having taken it all. The value is glibc's, rounded here, since
-    // the other C libraries round some numbers otherwise.
+    // fails, having taken it all. The value is rounded here, exactly: each C
+    // library rounds some numbers otherwise, glibc 2.36 some subnormals.
     return convertNumber(text, value) ? 1 : 0;
 }
 
-#if defined(__GLIBC__)
-// glibc's own read, on a stream over the text: where it stopped is where the
-// stream stands.
-template <typename Value>
-int readWithFscanf(const char* text, std::size_t length, const char* format, Value* value,
-                   std::size_t* taken) {
-    *taken = 0;
-    if (length == 0) {
-        return EOF;
-    }
-    FILE* in = fmemopen(const_cast<char*>(text), length, "r");
-    if (in == nullptr) {
-        return 0; // no memory for the stream: taken as text that cannot be read
-    }
-    const int result = fscanf(in, format, value);
-    const long at = ftell(in);
-    fclose(in);
-    *taken = at < 0 ? length : static_cast<std::size_t>(at);
-    return result;
-}
-#endif
-
 } // namespace
 
-int readNumberLikeGlibc(const char* text, std::size_t length, float* value, std::size_t* taken) {
+int readNumber(const char* text, std::size_t length, float* value, std::size_t* taken) {
     return readLikeGlibc(text, length, value, taken);
 }
 
-int readNumberLikeGlibc(const char* text, std::size_t length, double* value, std::size_t* taken) {
+int readNumber(const char* text, std::size_t length, double* value, std::size_t* taken) {
     return readLikeGlibc(text, length, value, taken);
 }
-
-// The one place where the builds differ in reading: the Linux program keeps
-// the C library's own formatted read, which the other builds copy.
-#if defined(__GLIBC__)
-int readNumber(const char* text, std::size_t length, float* value, std::size_t* taken) {
-    return readWithFscanf(text, length, "%f", value, taken);
-}
-
-int readNumber(const char* text, std::size_t length, double* value, std::size_t* taken) {
-    return readWithFscanf(text, length, "%lf", value, taken);
-}
-#else
-int readNumber(const char* text, std::size_t length, float* value, std::size_t* taken) {
-    return readNumberLikeGlibc(text, length, value, taken);
-}
-
-int readNumber(const char* text, std::size_t length, double* value, std::size_t* taken) {
-    return readNumberLikeGlibc(text, length, value, taken);
-}
-#endif

@@ -4,7 +4,11 @@
 // text (0x8A is the letter S with caron). Reads wait in fd_read
 // (library_console.js) while no byte is there and the input is still open.
 (function() {
+  // The bytes sent and not read yet, from pendingAt on: a shift() per byte
+  // costs Chromium the whole array's length each time once it is long, and a
+  // line of a mebibyte was not read within 35 s.
   var pending = [];
+  var pendingAt = 0;
   var ended = false;
   var resumeRead = null;
 
@@ -25,7 +29,7 @@
   Module['flushOutput'] = flushOutput;
 
   Module['stdinMustWait'] = function() {
-    return pending.length === 0 && !ended;
+    return pendingAt === pending.length && !ended;
   };
   Module['waitForStdin'] = function(resume) {
     resumeRead = resume;
@@ -51,7 +55,13 @@
   };
 
   function readByte() {
-    return pending.length ? pending.shift() : null; // null: nothing more for now, or the end
+    if (pendingAt === pending.length) return null; // nothing more for now, or the end
+    var byte = pending[pendingAt++];
+    if (pendingAt === pending.length) {
+      pending = [];
+      pendingAt = 0;
+    }
+    return byte;
   }
   function writer(stream) {
     return function(byte) {

@@ -1,12 +1,12 @@
-// Holds this build's number read against the table recorded from glibc
-// (record_table.cpp, table_row.h), bit for bit: the result, the bytes taken
-// and the value, the sign of a zero included; of a NaN its sign and that it
-// is one. Built for every platform without GoogleTest, so that the Windows
+// Holds this build's number read against the recorded table (record_table.cpp,
+// table_row.h: glibc's rules, exactly rounded values), bit for bit: the
+// result, the bytes taken and the value, the sign of a zero included; of a
+// NaN its sign and that it is one. Built for every platform without GoogleTest, so that the Windows
 // build runs it under Wine and the web build under node.
 //
 //   number-table-check [TABLE]      (else the table comes on standard input)
 //
-// Prints each mismatch with what glibc gave and what this build gave; exits
+// Prints each mismatch with what the table holds and what this build gave; exits
 // with 1 on any, or when the table holds no rows or fewer than its note says.
 
 #include "number_read/number_read.h"
@@ -89,7 +89,7 @@ void check(const char* what, const std::string& input, const TableRead& expected
     }
     if (++mismatches <= 200) {
         const int digits = static_cast<int>(sizeof(Value) * 2);
-        std::printf("MISMATCH %s of %s\n  glibc:      %s\n  this build: %s\n", what,
+        std::printf("MISMATCH %s of %s\n  the table:  %s\n  this build: %s\n", what,
                     shown(input).c_str(), described(expected, digits).c_str(),
                     described(got, digits).c_str());
     }
@@ -110,19 +110,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::istream& table = argc == 2 ? file : std::cin;
-    // The reads to check: readNumber, and where it is glibc's own fscanf, the
-    // copy of its rules too.
-    struct Reader {
-        const char* name;
-        int (*asFloat)(const char*, std::size_t, float*, std::size_t*);
-        int (*asDouble)(const char*, std::size_t, double*, std::size_t*);
-    };
-    const Reader readers[] = {
-        {"readNumber", readNumber, readNumber},
-#if defined(__GLIBC__)
-        {"readNumberLikeGlibc", readNumberLikeGlibc, readNumberLikeGlibc},
-#endif
-    };
+    int (*const asFloat)(const char*, std::size_t, float*, std::size_t*) = readNumber;
+    int (*const asDouble)(const char*, std::size_t, double*, std::size_t*) = readNumber;
     long lines = 0, rows = 0, expectedRows = -1, mismatches = 0;
     std::string line;
     while (std::getline(table, line)) {
@@ -140,13 +129,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         ++rows;
-        for (const Reader& reader : readers) {
-            const std::string name = reader.name;
-            check<float>((name + " %f").c_str(), row.input, row.asFloat,
-                         observed(reader.asFloat, row.input), mismatches);
-            check<double>((name + " %lf").c_str(), row.input, row.asDouble,
-                          observed(reader.asDouble, row.input), mismatches);
-        }
+        check<float>("%f", row.input, row.asFloat, observed(asFloat, row.input), mismatches);
+        check<double>("%lf", row.input, row.asDouble, observed(asDouble, row.input), mismatches);
     }
     if (mismatches > 200) {
         std::printf("(the first 200 mismatches shown)\n");

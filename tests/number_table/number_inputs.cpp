@@ -235,3 +235,30 @@ std::vector<std::string> roundingNumberInputs(std::size_t perKind) {
     }
     return inputs;
 }
+
+std::vector<std::string> subnormalTailInputs(std::size_t count) {
+    std::vector<std::string> inputs = {"0x1c9d7b5p-152", "0x6df3f7327779cap-1078",
+                                       exactDecimal(std::ldexp(4.0L * 0x7e1342 + 3, -151))};
+    std::mt19937_64 random(2036);
+    struct Format {
+        int precision, lastBit; // bits of a normal number; the subnormals' last bit, 2^-lastBit
+    };
+    for (const Format format : {Format{24, 149}, Format{53, 1074}}) {
+        for (std::size_t i = 0; i < count; ++i) {
+            // bits in all, of which past bits lie beyond the subnormal's last
+            // bit; the subnormal keeps precision - 1 bits at most.
+            const int bits = format.precision + 1 + static_cast<int>(random() % 2);
+            const int past = bits - format.precision + 1 + static_cast<int>(random() % 4);
+            const std::uint64_t mantissa = (random() & ((std::uint64_t{1} << (bits - 1)) - 1)) |
+                                           std::uint64_t{1} << (bits - 1);
+            const int exponent = -(format.lastBit + past);
+            char hex[40];
+            std::snprintf(hex, sizeof hex, "0x%llxp%d", static_cast<unsigned long long>(mantissa),
+                          exponent);
+            const std::string decimal =
+                exactDecimal(std::ldexp(static_cast<long double>(mantissa), exponent));
+            inputs.insert(inputs.end(), {hex, "-" + std::string(hex), decimal, "-" + decimal});
+        }
+    }
+    return inputs;
+}

@@ -1,9 +1,10 @@
 #pragma once
 
-// The inputs on which the number read is held against glibc's: by the
-// number-read test, and in the table that the other builds are checked
-// against (record_table.cpp). Linux only: some are made with glibc's printf,
-// whose decimal and hexadecimal expansions are exact.
+// The inputs on which the number read is held against glibc's rules and the
+// exactly rounded value (exact_rounding.h): by the number-read test, and in
+// the table that every build is checked against (record_table.cpp). Linux
+// only: some are made with glibc's printf, whose decimal and hexadecimal
+// expansions are exact.
 
 #include <cstddef>
 #include <string>
@@ -27,3 +28,10 @@ std::vector<std::string> randomNumberText(std::size_t count);
 // digits and far exponents. perKind sets how many random values of each
 // kind.
 std::vector<std::string> roundingNumberInputs(std::size_t perKind);
+
+// Subnormal results of numbers with only a few bits past the subnormal's last
+// one (a float's 2^-149, a double's 2^-1074), 25 or 26 bits in all for a
+// float, 54 or 55 for a double: glibc 2.36's strtod and scanf round some of them one unit low. The
+// three inputs that showed it first, then count seeded random values of each
+// format, each in hexadecimal and as its exact decimal, with both signs.
+std::vector<std::string> subnormalTailInputs(std::size_t count);

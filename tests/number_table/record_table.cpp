@@ -1,25 +1,39 @@
-// Records the number-read table from glibc: for each input of
-// number_inputs.h, what glibc's fscanf gives with "%f" and with "%lf" on a
-// stream of that text alone (table_row.h). The checker holds each build's
-// read against it.
+// Records the number-read table: for each input of number_inputs.h, what
+// glibc's fscanf does with "%f" and with "%lf" on a stream of that text alone
+// (its result and the bytes it took), and the value exactly rounded
+// (exact_rounding.h), in the form of table_row.h. The checker holds each
+// build's read against it. Where glibc's own value differs from the exact
+// one, a note before the row gives glibc's bits.
 //
 //   number-table-record TABLE [RANDOM-COUNT]
 //
 // RANDOM-COUNT (default 1000000) sets how many seeded random strings, and a
 // hundredth of it how many random values of each rounding kind.
 
+#include "number_table/exact_rounding.h"
 #include "number_table/number_inputs.h"
 #include "number_table/table_row.h"
 
 #include <gnu/libc-version.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
-template <typename Value> TableRead glibcRead(const std::string& input, const char* format) {
+template <typename Value> std::uint64_t bitsOf(Value value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof value); // little-endian: the low bytes
+    return bits;
+}
+
+// glibc's read of the input, and glibc's value in *glibcBits; the row's value
+// is the exact one of the text the read took.
+template <typename Value>
+TableRead recordedRead(const std::string& input, const char* format, std::uint64_t* glibcBits) {
     std::string copy = input;
     // fmemopen takes no empty buffer; /dev/null is the same empty text.
     FILE* in = copy.empty() ? std::fopen("/dev/null", "r") : fmemopen(&copy[0], copy.size(), "r");
@@ -31,11 +45,20 @@ template <typename Value> TableRead glibcRead(const std::string& input, const ch
     TableRead read;
     read.result = std::fscanf(in, format, &value);
     read.taken = static_cast<std::size_t>(std::ftell(in));
-    read.bits = 0;
-    if (read.result == 1) {
-        std::memcpy(&read.bits, &value, sizeof value); // little-endian: the low bytes
-    }
     std::fclose(in);
+    read.bits = 0;
+    *glibcBits = 0;
+    if (read.result == 1) {
+        *glibcBits = bitsOf(value);
+        Value exact;
+        if (!exactlyRounded(input.substr(0, read.taken), &exact)) {
+            std::fprintf(stderr, "number-table-record: glibc read a number that is none: %.80s\n",
+                         input.c_str());
+            std::exit(1);
+        }
+        // A NaN's payload is no part of the read: glibc's bits are kept.
+        read.bits = std::isnan(exact) && std::isnan(value) ? *glibcBits : bitsOf(exact);
+    }
     return read;
 }
 
@@ -53,22 +76,38 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<std::string> inputs = fixedNumberInputs();
-    for (const auto& more :
-         {randomNumberText(randomCount), roundingNumberInputs(randomCount / 100)}) {
+    for (const auto& more : {randomNumberText(randomCount), roundingNumberInputs(randomCount / 100),
+                             subnormalTailInputs(randomCount / 5000)}) {
         inputs.insert(inputs.end(), more.begin(), more.end());
     }
-    std::fprintf(table, "# glibc %s: fscanf \"%%f\" and \"%%lf\" of %zu inputs\n",
+    std::fprintf(table,
+                 "# glibc %s: fscanf \"%%f\" and \"%%lf\" of %zu inputs, the values exactly "
+                 "rounded\n",
                  gnu_get_libc_version(), inputs.size());
     std::fprintf(table, "# rows: %zu\n", inputs.size());
+    std::size_t otherwise = 0;
     for (const std::string& input : inputs) {
-        const TableRow row{input, glibcRead<float>(input, "%f"), glibcRead<double>(input, "%lf")};
+        std::uint64_t glibcFloat, glibcDouble;
+        const TableRow row{input, recordedRead<float>(input, "%f", &glibcFloat),
+                           recordedRead<double>(input, "%lf", &glibcDouble)};
+        for (const auto& [format, read, glibc] :
+             {std::make_tuple("%f", row.asFloat, glibcFloat),
+              std::make_tuple("%lf", row.asDouble, glibcDouble)}) {
+            if (read.bits != glibc) {
+                std::fprintf(table, "# glibc's \"%s\" gives %llx, not %llx\n", format,
+                             static_cast<unsigned long long>(glibc),
+                             static_cast<unsigned long long>(read.bits));
+                ++otherwise;
+            }
+        }
         std::fprintf(table, "%s\n", tableRowLine(row).c_str());
     }
     if (std::fclose(table) != 0) {
         std::perror(argv[1]);
         return 1;
     }
-    std::printf("%zu inputs recorded from glibc %s in %s\n", inputs.size(), gnu_get_libc_version(),
-                argv[1]);
+    std::printf("%zu inputs recorded from glibc %s in %s; glibc's own value differs from the exact "
+                "one in %zu reads\n",
+                inputs.size(), gnu_get_libc_version(), argv[1], otherwise);
     return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// One row of the number-read table: an input and what glibc's fscanf gives
-// for it with "%f" and with "%lf". One line a row, seven fields apart by
-// spaces:
+// One row of the number-read table: an input and what a read of it with "%f"
+// and with "%lf" gives, by glibc's rules and exactly rounded. One line a row,
+// seven fields apart by spaces:
 //
 //   x<input in hex> <result> <taken> <bits> <result> <taken> <bits>
 //

@@ -109,6 +109,38 @@ inline std::vector<DialogueCase> dialogueCases() {
                      false,
                      transcript(defaultsReport),
                      ""});
+    // CR alone ends a line as LF does, with the pipe still open; the CR of a
+    // CR LF is no part of the note.
+    cases.push_back(
+        {"lines ended by CR alone",
+         {{firstPrompt, "20\r"}, {prompts[1], "50\r"}, {prompts[2], "5\r"}, {prompts[3], "5\r"}},
+         false,
+         transcript(defaultsReport),
+         ""});
+    cases.push_back({"text on a line ended by CR alone",
+                     {{firstPrompt, "abc\r"}},
+                     false,
+                     transcript(shortShaftReport),
+                     unreadableNote(size, "abc")});
+    cases.push_back({"text on a line ended by CR LF",
+                     {{firstPrompt, "abc\r\n"}},
+                     false,
+                     transcript(shortShaftReport),
+                     unreadableNote(size, "abc")});
+    // At most a mebibyte of an answer's own text is held, whatever stands
+    // before it on its line: these short answers are read whole.
+    const std::string mebibyteLess4Blanks((1 << 20) - 4, ' ');
+    cases.push_back(
+        {"an answer across the line's first mebibyte",
+         {{firstPrompt, "20" + mebibyteLess4Blanks + "12345 5 5\n"}},
+         false,
+         transcript(report("20.000000", "5.000000", "5.000000", "5.000000", "12370.000000")),
+         ""});
+    cases.push_back({"an answer that ends the line's first mebibyte",
+                     {{firstPrompt, "20" + mebibyteLess4Blanks + "50\n5 5\n"}},
+                     false,
+                     transcript(defaultsReport),
+                     ""});
     return cases;
 }
 

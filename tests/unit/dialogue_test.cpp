@@ -104,6 +104,36 @@ TEST(Dialogue, ReportShowsTheValuesInForce) {
     }
 }
 
+// A line ends with LF, CR LF or CR alone. Each answer is read from its line,
+// and after a line that cannot be read nothing more is: the next line is
+// left, and so is the LF of a CR LF, which is taken only as white space
+// before an answer (waiting for it after a CR would wait for the next line).
+TEST(Dialogue, CrAloneAndCrLfEndALineAsLfDoes) {
+    const std::string defaults =
+        report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000");
+    const std::string answered =
+        report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000");
+    const ReportCase cases[] = {
+        {"CR alone", "20\r50\r5\r5\r", answered, "", false},
+        {"CR LF", "20\r\n50\r\n5\r\n5\r\n", answered, "\n", false},
+        {"empty lines of each kind", "\r\r\n\n20\r\r50\n\r\n\r5 5\r", answered, "", false},
+        {"answers on one line ended by CR", "20 50 5 5\r6\r", answered, "6\r", false},
+        {"the line after CR is left", "x\r20\r", defaults, "20\r", true},
+        {"the line after CR LF is left", "x\r\n20\r\n", defaults, "\n20\r\n", true},
+        {"a word cut by CR", "n\r7\n", defaults, "7\n", true},
+        {"an exponent cut by CR", "20e\r50e+\r5E-\r5e\r", answered, "", false},
+        {"a CR between digits ends the answer", "20 5\r0 5 5\n",
+         report("20.000000", "0.000000", "0.000000", "5.000000", "5.000000"), "", false},
+    };
+    for (const ReportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DialogueRun run = runDialogue(c.input);
+        EXPECT_EQ(run.out, transcript(c.reportText));
+        EXPECT_EQ(run.unread, c.unread);
+        EXPECT_EQ(run.err.empty(), !c.noted) << run.err;
+    }
+}
+
 struct UnreadableCase {
     std::string input;
     std::string reportText; // stdout keeps its exact form with the values in force
@@ -153,9 +183,17 @@ TEST(Dialogue, AnAnswerThatIsNotANumberGetsOneNoteWithTheTextAsTyped) {
         {"na\n7\n", defaults, unreadableNote("Velikost trapeznega navoja", "na")},
         {"20 in\n7\n", report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"),
          unreadableNote("Dolzina ostalega dela gredi", "in")},
+        // The CR of a CR LF, and a CR alone, end the line: neither is shown.
         {"20 50 infinit\r\n7\n",
          report("20.000000", "5.000000", "5.000000", "5.000000", "75.000000"),
-         unreadableNote("Korak trapeznega navoja", "infinit\\x0D")},
+         unreadableNote("Korak trapeznega navoja", "infinit")},
+        {"abc\r7\n", defaults, unreadableNote("Velikost trapeznega navoja", "abc")},
+        {"20 ,5\r\n", report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"),
+         unreadableNote("Dolzina ostalega dela gredi", ",5", true)},
+        // Ctrl-Z is a character like any other here (a Windows C runtime
+        // ends a pipe's input at it before the dialogue sees it).
+        {"20 \x1A 5 5\n", report("20.000000", "5.000000", "5.000000", "5.000000", "25.000000"),
+         unreadableNote("Dolzina ostalega dela gredi", "\\x1A 5 5")},
     };
     for (const UnreadableCase& c : cases) {
         SCOPED_TRACE("input: " + c.input);
@@ -299,6 +337,19 @@ TEST(Dialogue, RefusesAnswersOutsideTheAcceptedRanges) {
          5, 5, 0},
         {"answers a mebibyte of blanks apart", "20" + std::string(3 << 19, ' ') + "50 5 5\n", 20,
          50, 5, 5, 0},
+        // The bound is on an answer's own text, from where it begins: what
+        // stands before it on its line does not shorten it.
+        {"an answer across the line's first mebibyte",
+         "20" + std::string((1 << 20) - 4, ' ') + "12345 5 5\n", 20, 12345, 5, 5, 0},
+        {"the line's first mebibyte ends just after an answer",
+         "20" + std::string((1 << 20) - 4, ' ') + "50\n5 5\n", 20, 50, 5, 5, 0},
+        {"answers across the mebibyte on a line ended by CR",
+         "20" + std::string((1 << 20) - 3, ' ') + "5 7 3\r", 20, 5, 7, 3, 0},
+        {"half a mebibyte of digits after a mebibyte of other answers",
+         "20 " + std::string(1 << 20, ' ') + "0." + std::string(1 << 19, '3') + " 5 5\n", 20,
+         1.0 / 3, 5, 5, 0},
+        {"an answer longer than a mebibyte after another", "20 " + digits(3 << 19) + " 5 5\n", 20,
+         0, 5, 5, 1},
         {"tiny values are finite and kept", "1e-40 1e-300 1e-45 -0\n", 1e-40f, 1e-300, 1e-45f,
          -0.0f, 0},
     };

@@ -1,6 +1,7 @@
 'use strict';
 // The page's console in each browser engine against the Linux program: the
-// console text for a table of answers, each prompt before its read and the
+// console text for a table of answers, lines ended by CR and a short answer
+// across a line's first mebibyte, each prompt before its read and the
 // window only after the dialogue, random answers, answers from the address,
 // and the page's word while the program loads.
 //
@@ -9,8 +10,8 @@
 const assert = require('node:assert/strict');
 
 const {
-  engineChecks, greeting, linuxConsole, noExceptions, openProgram, pageConsole, pageWithScriptFirst, prompts,
-  typeLine, variantUrl,
+  engineChecks, greeting, lastHelpLine, linuxConsole, noExceptions, openProgram, pageConsole, pageWithScriptFirst,
+  prompts, typeLine, variantUrl,
 } = require('./every_engine.js');
 const { consoleText, consoleTextScript, stateIs, states, waitForPicture, waitForState } = require('./page_kit.js');
 
@@ -48,6 +49,32 @@ check('the console shows what the Linux program writes, stderr set apart', async
       const got = await pageConsole(page, c.lines, c.endInput);
       assert.equal(got.stdout, want.stdout);
       assert.equal(got.stderr, want.stderr);
+      await noExceptions(page);
+    });
+  }
+});
+
+// Lines that the page's own field cannot hold, sent as the page sends a line
+// (its bytes and an LF), as the Linux program gets them over a pipe: a CR
+// (an address can hold one), and a short answer where a line's first
+// mebibyte ends, which is read whole.
+check('CR alone and CR LF end a line, and a short answer is read across a line\'s first mebibyte', async (t) => {
+  const cases = [
+    { name: 'lines ended by CR alone', lines: ['20\r50\r5\r5'] },
+    { name: 'text before a CR LF', lines: ['abc\r'] },
+    { name: 'text before a CR alone', lines: ['20\rabc\r50 5 5'] },
+    { name: 'an answer across the line\'s first mebibyte', lines: ['20' + ' '.repeat(1048572) + '12345 5 5'] },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async (tt) => {
+      const want = await linuxConsole(c.lines);
+      const page = await openProgram(tt);
+      await waitForState(page, states.waiting, 'the first read');
+      await page.evaluate(`${JSON.stringify(c.lines)}.forEach((line) => Module.sendLine(line))`);
+      await page.waitFor(`${consoleTextScript('izhod')}.endsWith(${JSON.stringify(lastHelpLine)})`, 30000,
+        'the key help');
+      assert.equal(await consoleText(page, 'izhod'), want.stdout);
+      assert.equal(await consoleText(page, 'napake'), want.stderr);
       await noExceptions(page);
     });
   }

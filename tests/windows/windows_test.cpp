@@ -166,6 +166,26 @@ TEST_F(UnderWine, DialoguePrintsTheLinuxBytesWithCrLfLineEnds) {
     }
 }
 
+// Ctrl-Z ends the input of a pipe on Windows, as its C runtime has always
+// ended it there: the dialogue goes on as at the end of input, with the pipe
+// still open. On Linux the byte is a character of the answer, which then
+// cannot be read.
+TEST_F(UnderWine, CtrlZEndsThePipesInputWhereLinuxReadsItAsText) {
+    const std::string ctrlZ = "\x1A";
+    const std::vector<DialogueStep> steps = {{greeting + prompts[0], "20" + ctrlZ + "50 7 3\n"}};
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(answerStepByStep(steps, false, withCrLf));
+    EXPECT_EQ(closeAndWait(), 0);
+    EXPECT_EQ(program.printed, withCrLf(transcript(shortShaftReport)));
+    EXPECT_EQ(program.complained, "");
+
+    ASSERT_TRUE(startLinuxProgram());
+    ASSERT_TRUE(answerStepByStep(steps, false));
+    EXPECT_EQ(closeAndWait(), 0);
+    EXPECT_EQ(program.printed, transcript(shortShaftReport));
+    EXPECT_EQ(program.complained, unreadableNote("Dolzina ostalega dela gredi", "\\x1A50 7 3"));
+}
+
 // The window comes after the answers: while the program waits on the console,
 // none of its windows is shown; after the last answer its window is.
 TEST_F(UnderWine, NoVisibleWindowWhileItWaitsOnTheConsole) {
