@@ -60,7 +60,7 @@ sed "s/@VERSION@/$version/" packaging/web/README.txt >"$parts/README.txt"
 cp LICENSE "$parts/LICENSE"
 cp "$page" "$parts/"
 zip=navojna-gred-$version-web.zip
-(cd "$parts" && cmake -E tar cf "$out/$zip" --format=zip navojna-gred.html README.txt LICENSE)
+(cd "$parts" && utf8_names cmake -E tar cf "$out/$zip" --format=zip navojna-gred.html README.txt LICENSE)
 
 echo "Built $out: $(wc -c <"$page") bytes, $(gzip -9 -n -c "$page" | wc -c) gzipped"
 ls -l "$out"

@@ -96,7 +96,7 @@ cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Rele
 cmake --build "$out" -j "$(nproc)" --target navojna-gred number-table-check
 zip=$out/navojna-gred-$(project_version "$out")-win64.zip
 rm -f "$zip"
-(cd "$out" && cpack -G ZIP --config CPackConfig.cmake >/dev/null)
+(cd "$out" && utf8_names cpack -G ZIP --config CPackConfig.cmake >/dev/null)
 [ -f "$zip" ] || {
     echo "cpack made no $zip" >&2
     exit 1

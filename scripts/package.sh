@@ -32,7 +32,7 @@ cmake --build "$build_dir" -j "$(nproc)" --target navojna-gred compressed_docs
 version=$(project_version "$build_dir")
 
 rm -rf "$build_dir/package"
-(cd "$build_dir" && cpack -G DEB >/dev/null)
+(cd "$build_dir" && utf8_names cpack -G DEB >/dev/null)
 deb=navojna-gred_${version}_$(dpkg --print-architecture).deb
 mkdir -p dist
 rm -f dist/navojna-gred_*.deb

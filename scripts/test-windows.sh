@@ -27,12 +27,12 @@ new_temp_dir unpacked
 
 zip_listing() {
     same_lines "the files of $zip" "$(printf '%s\n' "$folder/LICENSE.txt" "$folder/README.txt" "$folder/navojna-gred.exe")" \
-        "$(cmake -E tar tf "$zip" | LC_ALL=C sort)"
+        "$(utf8_names cmake -E tar tf "$zip" | LC_ALL=C sort)"
 }
 
 zip_contents() {
     local ok=0 text
-    (cd "$unpacked" && cmake -E tar xf "$zip") || return 1
+    (cd "$unpacked" && utf8_names cmake -E tar xf "$zip") || return 1
     cmp "$unpacked/$folder/navojna-gred.exe" build-windows/navojna-gred.exe || ok=1
     cmp <(sed 's/$/\r/' LICENSE) "$unpacked/$folder/LICENSE.txt" ||
         { echo "LICENSE.txt is not LICENSE with Windows line ends"; ok=1; }
@@ -65,6 +65,12 @@ checks_summary "Windows zip" || zip_checks=1
 
 build_linux_tests windows_test navojna-gred number-table-record
 use_test_display
+
+# Wine turns Unix file names into Windows ones by the locale's character set.
+# Without a locale the bytes of ž, č and š lose their high bit, and a prefix
+# in a folder such as "Žiga Šček" cannot even start (wineboot cannot load
+# kernel32.dll): Wine and the tests of the Windows program run in C.UTF-8.
+export LC_ALL=C.UTF-8
 
 # Debian's wine64 has no launcher on PATH. NAVOJNA_WINE may name another.
 wine=${NAVOJNA_WINE:-/usr/lib/wine/wine64}

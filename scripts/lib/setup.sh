@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # Sourced by the scripts in scripts/ and by bench/run.sh: the Debian packages
 # the project needs, exit traps that add up, temporary folders, the project's
-# version, a build, the Linux test build, the test display, Debian's Node
-# modules, and bounded waits for a process to end.
+# version, a build, the Linux test build, archives of paths with any letters,
+# the test display, Debian's Node modules, and bounded waits for a process to
+# end.
 
 packages=(
     cmake make g++ clang libclang-rt-14-dev pkg-config
@@ -125,6 +126,15 @@ build_linux_tests() {
     linux_build=${LINUX_BUILD:-build}
     [ -f "$linux_build/CMakeCache.txt" ] || configure_build "$linux_build" >/dev/null
     cmake --build "$linux_build" -j "$(nproc)" --target "$@"
+}
+
+# utf8_names COMMAND...: runs COMMAND in the C library's own UTF-8 locale
+# (libc-bin's C.UTF-8, on every Debian machine). CMake's archives (cpack,
+# cmake -E tar) reach files through libarchive, which converts file names by
+# the locale's character set: without a locale a path with ž, č or š cannot be
+# read, and cpack fails or cmake -E tar lists nothing with status 0.
+utf8_names() {
+    LC_ALL=C.UTF-8 "$@"
 }
 
 # use_test_display: the display the tests draw on (use_virtual_display_unless_set)

@@ -6,6 +6,7 @@
 
 #include "support/picture_checks.h"
 #include "support/program_window.h"
+#include "support/student_folder.h"
 #include "support/terminal_pane.h"
 #include "support/viewer_process.h"
 #include "tools/wait_until.h"
@@ -23,7 +24,9 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace {
 
@@ -80,10 +83,10 @@ Window activeWindow(Display* display) {
 }
 
 // The program that the pane's shell runs: a child of the shell whose binary
-// is the program under test. -1 when none appears in time.
-pid_t programInPane(const TerminalPane& pane, int timeoutMs) {
+// is the given one. -1 when none appears in time.
+pid_t programInPane(const TerminalPane& pane, const std::string& binaryPath, int timeoutMs) {
     char binary[PATH_MAX];
-    if (pane.shellPid <= 0 || realpath(viewerBinary().c_str(), binary) == nullptr) {
+    if (pane.shellPid <= 0 || realpath(binaryPath.c_str(), binary) == nullptr) {
         return -1;
     }
     const std::string shell = std::to_string(pane.shellPid);
@@ -234,7 +237,8 @@ class Desktop : public ProgramWindowTest {
     static void TearDownTestSuite() {
         stopWindowManager();
         if (!home.empty()) {
-            std::system(("rm -rf '" + home + "'").c_str());
+            std::error_code ignored;
+            std::filesystem::remove_all(home, ignored);
         }
     }
 
@@ -266,10 +270,14 @@ class Desktop : public ProgramWindowTest {
         ProgramWindowTest::TearDown();
     }
 
-    // Starts the program in a terminal pane, in a UTF-8 locale.
+    // Starts the program in a terminal pane, in a UTF-8 locale: a copy of it
+    // in a folder whose path has blanks and letters with carons, as a
+    // student's clone may well have.
     void startInTerminal() {
+        binary = copyIntoStudentFolder(viewerBinary());
+        ASSERT_NE(binary, "") << "no copy of " << viewerBinary() << " in " << studentFolder();
         pane = openTerminalPane();
-        runCommand(pane, "env LANG=C.UTF-8 " + viewerBinary());
+        runCommand(pane, shellCommand({"env", "LANG=C.UTF-8", binary}));
     }
 
     // Once answered: the window is viewable, drawn, and has the keyboard.
@@ -301,16 +309,17 @@ class Desktop : public ProgramWindowTest {
     }
 
     TerminalPane pane;
+    std::string binary; // the program that the pane runs
     pid_t pid = -1;
 };
 
 TEST_F(Desktop, NoWindowWhileAPromptWaitsThenItIsShownFocusedAndTakesKeys) {
-    startInTerminal();
+    ASSERT_NO_FATAL_FAILURE(startInTerminal());
     for (auto [prompt, answer] : typedDialogue) {
         SCOPED_TRACE(prompt);
         ASSERT_TRUE(waitForScreen(pane, prompt, waitMs));
         if (pid <= 0) {
-            pid = programInPane(pane, waitMs);
+            pid = programInPane(pane, binary, waitMs);
             ASSERT_GT(pid, 0) << "the program is not running in the pane";
         }
         ViewerProcess waiting;
@@ -333,11 +342,11 @@ TEST_F(Desktop, NoWindowWhileAPromptWaitsThenItIsShownFocusedAndTakesKeys) {
 // Typed before the first prompt is even out, the answers wait in the terminal
 // for the program, which reads them all: nothing took the keyboard from it.
 TEST_F(Desktop, AnswersTypedRightAfterTheStartReachTheProgram) {
-    startInTerminal();
+    ASSERT_NO_FATAL_FAILURE(startInTerminal());
     for (const char* answer : {"24", "30", "4", "3.5"}) {
         typeLine(pane, answer);
     }
-    pid = programInPane(pane, waitMs);
+    pid = programInPane(pane, binary, waitMs);
     ASSERT_GT(pid, 0) << "the program is not running in the pane";
     ASSERT_TRUE(waitUntilShownDrawnAndFocused());
     EXPECT_TRUE(waitForScreen(pane, "Skupna dolzina gredi = 44.000000", waitMs));

@@ -26,7 +26,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -215,7 +217,8 @@ class WaylandSession : public ProgramWindowTest {
     static void TearDownTestSuite() {
         stopCompositor();
         if (!runtimeDir.empty()) {
-            std::system(("rm -rf '" + runtimeDir + "'").c_str());
+            std::error_code ignored;
+            std::filesystem::remove_all(runtimeDir, ignored);
         }
     }
 

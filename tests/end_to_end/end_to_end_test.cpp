@@ -8,6 +8,7 @@
 #include "support/program_window.h"
 #include "support/random_answers.h"
 #include "support/read_to_end.h"
+#include "support/student_folder.h"
 #include "support/terminal_pane.h"
 #include "support/transcript.h"
 #include "support/viewer_process.h"
@@ -17,6 +18,7 @@
 #include <X11/Xatom.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -217,7 +219,15 @@ TEST_F(EndToEnd, StartsWhereAGoneWindowManagerLeftItsCheckOnTheRoot) {
 // (exit_on_draw.cpp), armed by SIGUSR1: exit(), where freeglut's clean-up at
 // exit destroys the window, or freeglut's own error path, which destroys it
 // and closes the display before it exits.
+// The stand-in and the program are copies in a folder whose path has blanks:
+// ld.so splits LD_PRELOAD at blanks, with no escape, so the stand-in goes by
+// its bare name, which ld.so looks up on LD_LIBRARY_PATH (split only at
+// colons and semicolons).
 TEST_F(EndToEnd, AFailureOnItsWayOutKeepsItsStatusThoughTheWindowGoes) {
+    const std::string preload = copyIntoStudentFolder(NAVOJNA_EXIT_ON_DRAW);
+    const std::string binary = copyIntoStudentFolder(viewerBinary());
+    ASSERT_NE(preload, "") << "no copy of " << NAVOJNA_EXIT_ON_DRAW << " in " << studentFolder();
+    ASSERT_NE(binary, "") << "no copy of " << viewerBinary() << " in " << studentFolder();
     struct Failure {
         const char* name;
         int status;
@@ -226,12 +236,14 @@ TEST_F(EndToEnd, AFailureOnItsWayOutKeepsItsStatusThoughTheWindowGoes) {
     const Failure failures[] = {{"exit(3)", 3, false}, {"glutExit(), exit(4)", 4, true}};
     for (const Failure& failure : failures) {
         SCOPED_TRACE(failure.name);
-        std::vector<std::string> command{"env", std::string("LD_PRELOAD=") + NAVOJNA_EXIT_ON_DRAW,
+        std::vector<std::string> command{"env", "LD_LIBRARY_PATH=" + studentFolder(),
+                                         "LD_PRELOAD=" +
+                                             std::filesystem::path(preload).filename().string(),
                                          "NAVOJNA_EXIT_ON_DRAW=" + std::to_string(failure.status)};
         if (failure.throughGlut) {
             command.push_back("NAVOJNA_EXIT_THROUGH_GLUT=1");
         }
-        command.push_back(viewerBinary());
+        command.push_back(binary);
         ASSERT_TRUE(launch(command));
         writeInput(program, "20 50 5 5\n");
         ASSERT_TRUE(waitUntilDrawn());
@@ -353,6 +365,8 @@ TEST_F(EndToEnd, HelpAndVersionFailOnAnOutputThatCannotBeWritten) {
 
 // The program in a real terminal: tmux runs it in a pane, the test types the
 // answers, reads the screen and the bytes the program wrote to the terminal.
+// The command typed runs a copy of the program in a folder whose path has
+// blanks and letters with carons, as a student's clone may well have.
 class Terminal : public EndToEnd {
   protected:
     void TearDown() override {
@@ -369,8 +383,13 @@ class Terminal : public EndToEnd {
                 answers.push_back(typed.answer);
             }
         }
+        const std::string binary = copyIntoStudentFolder(viewerBinary());
+        if (binary.empty()) {
+            ADD_FAILURE() << "no copy of " << viewerBinary() << " in " << studentFolder();
+            return false;
+        }
         pane = openTerminalPane();
-        runCommand(pane, "env LANG=" + lang + " " + viewerBinary());
+        runCommand(pane, shellCommand({"env", "LANG=" + lang, binary}));
         for (std::size_t i = 0; i < answers.size(); ++i) {
             if (!waitForScreen(pane, typedDialogue[i].prompt, waitMs)) {
                 return false;

@@ -1,13 +1,18 @@
 // The tests' terminal pane itself: how a command run in it ended is read
 // right, whatever the command's length does to the lines of the screen.
 
+#include "support/read_to_end.h"
 #include "support/terminal_pane.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +71,36 @@ TEST(TerminalPane, ACommandStillRunningIsReportedSo) {
     EXPECT_EQ(exitStatusOf(pane, 300), "still running");
     typeLine(pane, "5");
     EXPECT_EQ(exitStatusOf(pane, waitMs), "5") << screenOf(pane);
+}
+
+// Words with blanks, quotes, the shell's own characters and letters with
+// carons reach the command whole, each as one argument, and so does a value of
+// the pane's environment: the tests' paths pass through here.
+TEST(TerminalPane, ArgumentsAndEnvironmentReachTheCommandAsTheyAre) {
+    const std::vector<std::string> words = {
+        "Moji projekti/\xC5\xBDiga/naloga 3 \xC4\x8D\xC5\xA1\xC5\xBE",
+        "it's",
+        "\"quoted\" and \\ back",
+        "$HOME `id` $(id) ; | & > < * ?",
+        "  leading and trailing  ",
+        "",
+        "tab\there",
+    };
+    const std::string value = words[0] + " 'x' $HOME";
+    TerminalPane pane = openTerminalPane({"NAVOJNA_VALUE=" + value});
+    ASSERT_GT(pane.shellPid, 0) << "no tmux pane (Debian package tmux)";
+    const std::string received = testing::TempDir() + "navojna-words-" + std::to_string(getpid());
+    std::vector<std::string> command = {
+        "sh", "-c", "printf '%s\\n' \"$NAVOJNA_VALUE\" \"$@\" >\"$0\"", received};
+    command.insert(command.end(), words.begin(), words.end());
+    runCommand(pane, shellCommand(command));
+    ASSERT_EQ(exitStatusOf(pane, waitMs), "0") << screenOf(pane);
+    std::string expected = value + "\n";
+    for (const std::string& word : words) {
+        expected += word + "\n";
+    }
+    EXPECT_EQ(fileContents(received), expected);
+    std::remove(received.c_str());
 }
 
 // A wait for text that was typed would end at its echo: it fails at once,

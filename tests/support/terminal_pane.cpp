@@ -19,15 +19,6 @@ namespace {
 
 const std::string session = "navojna";
 
-// Single quotes for sh, which tmux hands its command lines to.
-std::string shellQuoted(const std::string& text) {
-    std::string q = "'";
-    for (char c : text) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
 constexpr int screenPollMs = 50;
 
 // Kills every process of the session that leader leads. A hung-up terminal
@@ -60,6 +51,23 @@ void killSession(int leader) {
 }
 
 } // namespace
+
+// The pane's shell is sh, and tmux hands its own command lines to sh too.
+std::string shellQuoted(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+std::string shellCommand(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words) {
+        line += (line.empty() ? "" : " ") + shellQuoted(word);
+    }
+    return line;
+}
 
 std::string tmux(const TerminalPane& pane, const std::string& arguments) {
     const std::string command =
@@ -94,7 +102,7 @@ TerminalPane::~TerminalPane() {
     closeTerminalPane(*this);
 }
 
-TerminalPane openTerminalPane(const std::string& extraEnvironment) {
+TerminalPane openTerminalPane(const std::vector<std::string>& extraEnvironment) {
     static int panes = 0;
     TerminalPane pane;
     const std::string id = std::to_string(getpid()) + "-" + std::to_string(++panes);
@@ -110,12 +118,19 @@ TerminalPane openTerminalPane(const std::string& extraEnvironment) {
     }
     const char* display = getenv("DISPLAY");
     const char* home = getenv("HOME");
-    const std::string shell =
-        "env -i PATH=/usr/bin:/bin TERM=xterm LIBGL_ALWAYS_SOFTWARE=1 DISPLAY=" +
-        std::string(display ? display : "") + " HOME=" + std::string(home ? home : "/tmp") + " " +
-        extraEnvironment + " sh";
-    tmux(pane, "new-session -d -s " + session + " -x 100 -y 60 " + shellQuoted(shell));
-    tmux(pane, "pipe-pane -o -t " + session + " " + shellQuoted("cat >> " + pane.outputPath));
+    std::vector<std::string> shell = {"env",
+                                      "-i",
+                                      "PATH=/usr/bin:/bin",
+                                      "TERM=xterm",
+                                      "LIBGL_ALWAYS_SOFTWARE=1",
+                                      "DISPLAY=" + std::string(display ? display : ""),
+                                      "HOME=" + std::string(home ? home : "/tmp")};
+    shell.insert(shell.end(), extraEnvironment.begin(), extraEnvironment.end());
+    shell.push_back("sh");
+    tmux(pane,
+         "new-session -d -s " + session + " -x 100 -y 60 " + shellQuoted(shellCommand(shell)));
+    tmux(pane, "pipe-pane -o -t " + session + " " +
+                   shellQuoted("cat >> " + shellQuoted(pane.outputPath)));
     pane.tty = tmux(pane, "display-message -p -t " + session + " '#{pane_tty}'");
     if (!pane.tty.empty() && pane.tty.back() == '\n') {
         pane.tty.pop_back();

@@ -7,6 +7,7 @@
 // where the echo of what was typed could pass for it.
 
 #include <string>
+#include <vector>
 
 // A pane closes itself when it goes out of scope, so a test that fails half
 // way (an ASSERT returns early) leaves no tmux server and no socket behind.
@@ -28,8 +29,9 @@ struct TerminalPane {
 };
 
 // Starts a pane whose shell has only PATH, TERM, DISPLAY, LIBGL_ALWAYS_SOFTWARE,
-// HOME and the given extra "NAME=value ..." in its environment.
-TerminalPane openTerminalPane(const std::string& extraEnvironment = "");
+// HOME and the given extra "NAME=value" settings in its environment; a value
+// may hold any bytes, blanks among them.
+TerminalPane openTerminalPane(const std::vector<std::string>& extraEnvironment = {});
 
 // Ends whatever still runs in the pane's terminal session, then the tmux
 // server, and removes its socket and the output file; always safe to call.
@@ -58,6 +60,13 @@ bool waitForScreen(const TerminalPane& pane, const std::string& text, int timeou
 bool waitForRawTerminal(const TerminalPane& pane, int timeoutMs);
 
 std::string bytesWritten(const TerminalPane& pane);
+
+// Text as one word for sh, in single quotes, whatever it holds.
+std::string shellQuoted(const std::string& text);
+
+// A command line for sh that runs words[0] with the rest as its arguments,
+// each word as it is (a path with blanks stays one argument).
+std::string shellCommand(const std::vector<std::string>& words);
 
 // Has the pane's shell run command and then write its exit status to the
 // pane's status file: the command goes into a script that the shell sources,

@@ -11,6 +11,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { pathToFileURL } = require('node:url');
 const zlib = require('node:zlib');
 
 const {
@@ -73,21 +74,32 @@ check('the built folder holds one page of its own, small, and its zip that page,
   assert.doesNotMatch(page.toString(), /<script[^>]*\ssrc=|<link[^>]*\shref=|fetch\(|XMLHttpRequest/);
 });
 
-// From disk nothing is fetched: the file is all there is.
-check('the page opened from disk works as served', async (t) => {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-disk-'));
-  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
+// From disk nothing is fetched: the file is all there is. It lies in a
+// folder like a student's, whose path has blanks and letters with carons
+// (escaped in the address), and the address it gives for its answers opens
+// it again with them.
+check('the page opened from disk works as served, from a folder with blanks and carons', async (t) => {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-disk-'));
+  t.after(() => fs.rmSync(root, { recursive: true, force: true }));
+  const folder = path.join(root, 'Moji projekti', 'Žiga', 'naloga 3 čšž');
+  fs.mkdirSync(folder, { recursive: true });
   const file = path.join(folder, pageName);
   fs.copyFileSync(path.join(webDir, pageName), file);
   const lines = ['20 50', '5', '5'];
   const want = await linuxConsole(lines, false);
-  const page = await openProgram(t, '', `file://${file}`);
+  const page = await openProgram(t, '', pathToFileURL(file).href);
   const got = await pageConsole(page, lines, false);
   assert.equal(got.stdout, want.stdout);
   assert.equal(got.stderr, want.stderr);
   await waitForPicture(page);
   compare(await canvasPicture(page), (await linuxPicturesOf('20 50 5 5'))('first'), 'web-from-disk');
   await noExceptions(page);
+  const link = await page.evaluate(`document.getElementById('povezava').href`);
+  assert.equal(link, `${pathToFileURL(file).href}?odgovori=20+50%0A5%0A5`);
+  const again = await openProgram(t, '', link);
+  await waitForPicture(again);
+  assert.equal(await consoleText(again, 'izhod'), want.stdout);
+  await noExceptions(again);
 });
 
 // The page for keyboard and screen-reader users: axe-core's WCAG 2.0 to 2.2

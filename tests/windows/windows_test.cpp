@@ -12,6 +12,7 @@
 #include "support/program_window.h"
 #include "support/random_answers.h"
 #include "support/read_to_end.h"
+#include "support/student_folder.h"
 #include "support/terminal_pane.h"
 #include "support/transcript.h"
 #include "support/viewer_process.h"
@@ -109,7 +110,7 @@ class UnderWine : public ProgramWindowTest {
 TEST(WindowsProgram, ImportsOnlyWindowsOwnLibraries) {
     ASSERT_FALSE(exe.empty()) << "NAVOJNA_EXE is not set: run scripts/test-windows.sh";
     const std::string command =
-        setting("NAVOJNA_OBJDUMP", "x86_64-w64-mingw32-objdump") + " -p '" + exe + "'";
+        shellCommand({setting("NAVOJNA_OBJDUMP", "x86_64-w64-mingw32-objdump"), "-p", exe});
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     const std::string text = readToEnd(pipe);
@@ -330,11 +331,17 @@ TEST_F(UnderWine, AWrongArgumentEndsWithOneLineAndStatus2) {
 // In a console (Wine gives a program started from a terminal one) the letter
 // is written as a wide character, so the terminal shows it in its own encoding;
 // the byte 0x8A would show as whatever the console's code page has there.
+// The command typed starts a copy of the .exe in a folder whose path has
+// blanks and letters with carons, with the prefix reached through that folder
+// too, as from a student's clone.
 TEST_F(UnderWine, AConsoleShowsTheLetterSWithCaron) {
-    const std::string wineEnvironment =
-        "WINEPREFIX=" + setting("WINEPREFIX", "") + " WINEDEBUG=-all WINEARCH=win64 LANG=C.UTF-8";
-    TerminalPane pane = openTerminalPane(wineEnvironment);
-    runCommand(pane, wine + " " + exe);
+    const std::string copy = copyIntoStudentFolder(exe);
+    const std::string prefix = linkInStudentFolder(setting("WINEPREFIX", ""), "wine prefix");
+    ASSERT_NE(copy, "") << "no copy of " << exe << " in " << studentFolder();
+    ASSERT_NE(prefix, "") << "no link to the Wine prefix in " << studentFolder();
+    TerminalPane pane = openTerminalPane(
+        {"WINEPREFIX=" + prefix, "WINEDEBUG=-all", "WINEARCH=win64", "LANG=C.UTF-8"});
+    runCommand(pane, shellCommand({wine, copy}));
     for (const TypedAnswer& typed : typedDialogue) {
         ASSERT_TRUE(waitForScreen(pane, typed.prompt, waitMs));
         // The prompt is out before the program reads, and the console takes
