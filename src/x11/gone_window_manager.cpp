@@ -30,6 +30,8 @@ Window namedWindow(Display* display, Atom property) {
     return named;
 }
 
+} // namespace
+
 bool windowIsGone(Display* display, Window window) {
     badWindow = false;
     XErrorHandler before = XSetErrorHandler(noteBadWindow);
@@ -39,8 +41,6 @@ bool windowIsGone(Display* display, Window window) {
     XSetErrorHandler(before);
     return badWindow;
 }
-
-} // namespace
 
 void forgetAGoneWindowManager(Display* display) {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);

@@ -15,3 +15,6 @@
 // window manager that starts replaces it; one naming a live window is left
 // alone.
 void forgetAGoneWindowManager(Display* display);
+
+// Whether the server has no window of that id (it answers BadWindow).
+bool windowIsGone(Display* display, Window window);

@@ -11,6 +11,7 @@
 #include "support/gl_window.h"
 #include "view/scene.h"
 #include "x11/driver_warm_up.h"
+#include "x11/gone_window_manager.h"
 #include "x11/start_up.h"
 
 #include <GL/freeglut.h>
@@ -55,22 +56,6 @@ std::set<Window> topLevelWindows(Display* display) {
         XFree(children);
     }
     return windows;
-}
-
-bool badWindow = false;
-int noteBadWindow(Display*, XErrorEvent* error) {
-    badWindow = badWindow || error->error_code == BadWindow;
-    return 0;
-}
-
-bool windowExists(Display* display, Window window) {
-    badWindow = false;
-    XErrorHandler before = XSetErrorHandler(noteBadWindow);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
-    XSync(display, False);
-    XSetErrorHandler(before);
-    return !badWindow;
 }
 
 // Input as the dialogue's stdin may be: a pipe whose writer has written
@@ -211,17 +196,28 @@ INSTANTIATE_TEST_SUITE_P(DisplayOptions, HeldConnection, testing::Values(0, 1),
                                                     : std::string("TheLastOfTwoDisplayOptions");
                          });
 
+// The program's start-up to the dialogue, and the top-level windows there
+// are before its warm-up.
+class WarmUp : public testing::Test {
+  protected:
+    void SetUp() override {
+#if !defined(NAVOJNA_WARM_UP)
+        GTEST_SKIP() << "built without the warm-up (NAVOJNA_WARM_UP off)";
+#endif
+        startAsTheProgram({});
+        display = glutConnection();
+        ASSERT_NE(display, nullptr);
+        before = topLevelWindows(display);
+    }
+
+    Display* display = nullptr;
+    std::set<Window> before;
+};
+
 // While a person types, the window's context is made and the sample drawn in
 // it. What the window gets from it: that context, with no list, and no state
 // that its first picture does not set again; nothing else stays.
-TEST(WarmUp, LeavesTheWindowItsContextAndNothingTheFirstPictureDoesNotSet) {
-#if !defined(NAVOJNA_WARM_UP)
-    GTEST_SKIP() << "built without the warm-up (NAVOJNA_WARM_UP off)";
-#endif
-    startAsTheProgram({});
-    Display* display = glutConnection();
-    ASSERT_NE(display, nullptr);
-    const std::set<Window> before = topLevelWindows(display);
+TEST_F(WarmUp, LeavesTheWindowItsContextAndNothingTheFirstPictureDoesNotSet) {
     Input typing = pipeInput("", false);
     warmUpWhileTheFirstAnswerIsAwaited(typing.in);
     const GLXContext warmed = glXGetCurrentContext();
@@ -236,7 +232,7 @@ TEST(WarmUp, LeavesTheWindowItsContextAndNothingTheFirstPictureDoesNotSet) {
     EXPECT_EQ(glXGetCurrentContext(), warmed) << "the window made a context of its own";
     const GLXDrawable window = glXGetCurrentDrawable();
     endTheWarmUp();
-    EXPECT_FALSE(windowExists(display, hidden)) << "the warm-up's window stayed";
+    EXPECT_TRUE(windowIsGone(display, hidden)) << "the warm-up's window stayed";
     std::set<Window> added = topLevelWindows(display);
     for (Window w : before) {
         added.erase(w);
@@ -264,14 +260,7 @@ TEST(WarmUp, LeavesTheWindowItsContextAndNothingTheFirstPictureDoesNotSet) {
 
 // Answers that are there already, or an input that holds its end, mean no
 // person to wait for: nothing is made, and the window makes its own context.
-TEST(WarmUp, InputThatHoldsSomethingSkipsIt) {
-#if !defined(NAVOJNA_WARM_UP)
-    GTEST_SKIP() << "built without the warm-up (NAVOJNA_WARM_UP off)";
-#endif
-    startAsTheProgram({});
-    Display* display = glutConnection();
-    ASSERT_NE(display, nullptr);
-    const std::set<Window> before = topLevelWindows(display);
+TEST_F(WarmUp, InputThatHoldsSomethingSkipsIt) {
     struct Case {
         const char* name;
         Input input;
