@@ -12,10 +12,29 @@ machine_line() {
     echo "${line%, }"
 }
 
-# median_first_frame ANSWERS PROGRAM [ARGS...]: the median by time of five
-# runs of bench/first-frame, as "seconds peak-KiB seconds-to-waiting" (the
-# last from the same run).
+# median_columns FILE COLUMN...: the median of each given column of FILE's
+# lines of numbers, on one line.
+median_columns() {
+    local file=$1 column
+    shift
+    for column in "$@"; do
+        sort -g -k "$column,$column" "$file" |
+            awk -v c="$column" '{ v[NR] = $c } END { printf "%s ", v[int((NR + 1) / 2)] }'
+    done
+    echo
+}
+
+# ratio A B: A / B to two decimals.
+ratio() {
+    awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'
+}
+
+# median_first_frame ANSWERS PROGRAM [ARGS...]: the run of five of
+# bench/first-frame with the answers typed whose time from the last answer to
+# the first frame is the median, as "seconds peak-KiB seconds-to-first-prompt".
 median_first_frame() {
-    for _ in 1 2 3 4 5; do build-bench/bench/first-frame "$@"; done |
-        sort -n | sed -n 3p
+    local answers=$1
+    shift
+    for _ in 1 2 3 4 5; do build-bench/bench/first-frame typed "$answers" "$@"; done |
+        awk '{ print $2, $3, $1 }' | sort -n | sed -n 3p
 }

@@ -1,5 +1,6 @@
-// The floor for the whole-process figure: a GLUT program that reads one line,
-// then opens the same window and draws one frame that only clears.
+// The floor for the whole-process figures: a GLUT program that opens the
+// display, greets and prompts as the program does, reads four numbers, then
+// opens the same window and draws one frame that only clears.
 
 #include <GL/glut.h>
 
@@ -18,9 +19,19 @@ int main(int argc, char** argv) {
     glutInitWindowSize(500, 500);
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DEPTH);
-    char line[256];
-    if (fgets(line, sizeof line, stdin) == nullptr) {
-        line[0] = '\0';
+    fputs("Dobrodosli v programu za 3D izris trapezne navojne gredi   \n"
+          "Podaj naslednje podatke za izris gredi\n",
+          stdout);
+    const char* prompts[] = {"Velikost trapeznega navoja =  \n",
+                             "Dolzina ostalega dela gredi =  \n", "Korak trapeznega navoja = \n",
+                             "\x8Atevilo ovojev = \n\n"};
+    for (const char* prompt : prompts) {
+        fputs(prompt, stdout);
+        fflush(stdout);
+        float value = 0;
+        if (scanf("%f", &value) != 1) {
+            break;
+        }
     }
     glutCreateWindow("Navojna gred");
     glClearColor(0.0f, 0.0f, 1.0f, 0.0f);

@@ -1,43 +1,84 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release) and prints every figure of bench/README.md:
 # mesh building beside a replay of its recorded stream and frame cost beside a
-# frame that only clears (Google Benchmark), and whole-process time and memory
-# against a minimal GLUT program, each the median of five runs. Uses DISPLAY
-# when it is set, else a virtual X server. Not part of the tests.
+# frame that only clears (Google Benchmark); the three waits of a start (to
+# the first prompt, from the last typed answer to the first picture, from the
+# start to the first picture with piped answers) at the defaults and at 1 000
+# turns, against a minimal GLUT program and against the program built without
+# its warm-up (NAVOJNA_WARM_UP=OFF), the programs taking turns, medians of
+# nine; and whole-process time and memory for more turns, medians of five.
+# Uses DISPLAY when it is set, else a virtual X server with openbox, as a
+# desktop has a window manager. Not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/setup.sh
 source bench/common.sh
 
 install_missing_packages
+install_missing_packages x11-utils # xprop, to see openbox running
 build build-bench -DCMAKE_BUILD_TYPE=Release -DNAVOJNA_BENCH=ON >/dev/null
-use_test_display
+configure_build build-bench-cold -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DNAVOJNA_WARM_UP=OFF >/dev/null
+cmake --build build-bench-cold -j "$(nproc)" --target navojna-gred >/dev/null
+if [ -z "${DISPLAY:-}" ]; then
+    use_test_display
+    openbox >/dev/null 2>&1 &
+    openbox_pid=$!
+    add_exit_trap "kill $openbox_pid"
+    deadline=$((SECONDS + 30))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        [ "$SECONDS" -lt "$deadline" ] || {
+            echo "openbox did not start within 30 s" >&2
+            exit 1
+        }
+        sleep 0.1
+    done
+fi
+export LIBGL_ALWAYS_SOFTWARE=1
 
 # shellcheck disable=SC2119 # no words of its own before the Mesa version
 machine_line
+echo "load average at the start: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 echo
 for bench in mesh_bench stream_bench; do
     build-bench/bench/$bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
         2>/dev/null | grep -E '^Benchmark|_median'
 done
 
+programs=(build-bench/bench/empty_frame build-bench/navojna-gred build-bench-cold/navojna-gred)
+names=("minimal GLUT program (floor)" "navojna-gred" "navojna-gred without the warm-up")
+runs=9
+declare waits # set by new_temp_dir
+new_temp_dir waits
 echo
-echo "| program | answers | last answer to first frame (s) | against the floor | peak memory (MiB) | start to waiting for the answers (s) |"
-echo "|---|---|---|---|---|---|"
-read -r fs fk fw < <(median_first_frame "20 50 5 5" build-bench/bench/empty_frame)
-printf '| minimal GLUT program (floor) | - | %s | 1.00 | %d | %s |\n' "$fs" $((fk / 1024)) "$fw"
-for turns in 5 10 100 1000 5000 10000; do
-    read -r s k w < <(median_first_frame "20 50 5 $turns" build-bench/navojna-gred)
-    printf '| navojna-gred | 20 50 5 %s | %s | %s | %d | %s |\n' "$turns" "$s" \
-        "$(awk -v a="$s" -v b="$fs" 'BEGIN { printf "%.2f", a / b }')" $((k / 1024)) "$w"
+echo "| answers | program | first prompt (s) | × floor | typed answers → first picture (s) | × floor | piped answers: start → first picture (s) | × floor | held at the first prompt (MiB) |"
+echo "|---|---|---|---|---|---|---|---|---|"
+for turns in 5 1000; do
+    for ((run = 0; run < runs; run++)); do
+        for i in "${!programs[@]}"; do
+            build-bench/bench/first-frame typed "20 50 5 $turns" "${programs[i]}" >>"$waits/typed-$turns-$i"
+            build-bench/bench/first-frame piped "20 50 5 $turns" "${programs[i]}" >>"$waits/piped-$turns-$i"
+        done
+    done
+    for i in "${!programs[@]}"; do
+        # first prompt, typed and piped pictures, what it holds at the first prompt
+        read -r prompt typed held < <(median_columns "$waits/typed-$turns-$i" 1 2 4)
+        read -r piped < <(median_columns "$waits/piped-$turns-$i" 2)
+        [ "$i" -gt 0 ] || read -r floor_prompt floor_typed floor_piped <<<"$prompt $typed $piped"
+        printf '| 20 50 5 %s | %s | %s | %s | %s | %s | %s | %s | %d |\n' "$turns" "${names[i]}" \
+            "$prompt" "$(ratio "$prompt" "$floor_prompt")" "$typed" "$(ratio "$typed" "$floor_typed")" \
+            "$piped" "$(ratio "$piped" "$floor_piped")" $((held / 1024))
+    done
 done
+echo "load average at the end: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 
 echo
-echo "Worst accepted answers (10 000 turns, lengths at their limits):"
+echo "Typed answers, more turns (medians of five):"
 echo
 echo "| answers | last answer to first frame (s) | peak memory (MiB) |"
 echo "|---|---|---|"
-for answers in "20 50 5 10000" "20 50 1e-9 10000" "1e9 -1e9 1e9 10000" "1e9 1e9 1e-9 10000"; do
+for answers in "20 50 5 10" "20 50 5 100" "20 50 5 5000" "20 50 5 10000" "20 50 1e-9 10000" \
+    "1e9 -1e9 1e9 10000" "1e9 1e9 1e-9 10000"; do
     read -r s k _ < <(median_first_frame "$answers" build-bench/navojna-gred)
     printf '| %s | %s | %d |\n' "$answers" "$s" $((k / 1024))
 done

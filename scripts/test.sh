@@ -5,7 +5,8 @@
 # desktop with openbox), then the unit tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a bounded libFuzzer run over the dialogue, the
 # Debian package, the Windows program under Wine, and the web page in
-# Chromium, Firefox ESR and WebKitGTK. This is what CI runs.
+# Chromium, Firefox ESR and WebKitGTK. This is what CI runs. The full run
+# goes on in a copy of the clone in build-ci/Moji projekti/Žiga Šček/navojna gred.
 #
 #   scripts/test.sh                        everything
 #   scripts/test.sh --native [CTEST-ARG...]
@@ -39,6 +40,36 @@ make_test_locale() {
     localedef -i sl_SI -f UTF-8 sl_SI.UTF-8
 }
 
+# run_from_a_student_folder: the whole run goes on in a copy of the clone in a
+# folder whose path has blanks and the letters ž, č and š, as a student's
+# clone may well have ("Moji projekti/Žiga"). Every script and test must work
+# from such a path, and only a run from one shows that they do. The copy takes
+# a second: the sources are copied anew (what .gitignore names stays out), the
+# copy's own build folders are kept for the next run. A clone that already
+# stands in such a folder runs where it is.
+run_from_a_student_folder() {
+    if [[ $PWD == *' '* ]] && printf '%s' "$PWD" | LC_ALL=C grep -q '[^ -~]'; then
+        return 0
+    fi
+    local copy="build-ci/Moji projekti/Žiga Šček/navojna gred" entry
+    mkdir -p "$copy"
+    find "$copy" -mindepth 1 -maxdepth 1 ! -name 'build*' -exec rm -rf {} +
+    shopt -s dotglob
+    for entry in *; do
+        case $entry in
+        build* | screenshots | dist | node_modules) ;; # what .gitignore names
+        *) cp -a "$entry" "$copy/" ;;
+        esac
+    done
+    shopt -u dotglob
+    echo "Testing from a copy of the clone in $copy"
+    cd "$copy"
+    exec bash scripts/test.sh
+}
+
+if ! $native_only; then
+    run_from_a_student_folder
+fi
 install_missing_packages
 make_test_locale
 if ! $native_only; then

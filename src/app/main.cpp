@@ -1,13 +1,14 @@
-#include "app/driver_warm_up.h"
 #include "app/glut_display.h"
-#include "app/gone_window_manager.h"
+#include "app/large_blocks.h"
 #include "app/shaft_record.h"
-#include "app/window_destroyed.h"
 #include "dialogue/dialogue.h"
 #include "mesh/shaft_strips.h"
 #include "options/options.h"
 #include "view/key_handler.h"
 #include "view/scene.h"
+#include "x11/driver_warm_up.h"
+#include "x11/start_up.h"
+#include "x11/window_destroyed.h"
 
 #include <GL/glut.h>
 
@@ -31,20 +32,21 @@ int main(int argc, char** argv) {
     if (const int refused = checkGlutOptions(argc, argv, windowSide, windowSide, stderr)) {
         return refused;
     }
+    keepLargeBlocksOnTheHeap();                 // a large shaft's list built alike every time
     glutInitWindowSize(windowSide, windowSide); // before glutInit, so -geometry overrides it
     chooseGlutDisplay();                        // DISPLAY names no display device on Windows
-    forgetAGoneWindowManager(argc, argv);       // or glutInit dies of its gone window (X only)
+    openTheDisplayForGlut(argc, argv); // cleared of a gone window manager, held for glutInit (X)
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DEPTH); // single-buffered RGBA with depth
-    warmUpTheDriver();               // a first drawing off screen, for a quick first picture
-    endTheWindowManagerCheck();      // glutInit's own connection keeps the server from resetting
     // GLUT shows a window as soon as it is created, and a window manager may
     // give it the keyboard. Asking first, with the display already open (so
     // that a missing display fails before the first prompt), keeps the
     // terminal the only thing that wants an answer, and the window appears,
-    // focused, once there is a shaft to show.
-    askShaftParameters(shaftDimensions);
-    glutCreateWindow("Navojna gred");
+    // focused, once there is a shaft to show. While a person types, the
+    // window's context is made and warmed (X only).
+    askShaftParameters(shaftDimensions, stdin, stdout, stderr, warmUpWhileTheFirstAnswerIsAwaited);
+    glutCreateWindow("Navojna gred"); // on the warmed context where there is one
+    endTheWarmUp();
     endWhenTheWindowIsDestroyed();               // by another client: as if closed (X only)
     initScene(emitShaftStrips, shaftDimensions); // compiles the shaft's list once
     glutReshapeFunc(reshapeView);

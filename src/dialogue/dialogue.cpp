@@ -189,7 +189,8 @@ void printKeyHelp(FILE* out) {
     printConsole(out, "(H,N) translacija  v z osi \n");
 }
 
-void askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE* err) {
+void askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE* err,
+                        void (*firstAnswerAwaited)(FILE* in)) {
     dims.threadSize = defaultThreadSize;
     dims.restLength = defaultRestLength;
     dims.pitch = defaultPitch;
@@ -204,6 +205,10 @@ void askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE* err) {
     startInput(in);
     Reading reading{in, out, err, {}, true, false, false};
     printConsole(out, "Velikost trapeznega navoja =  \n");
+    if (firstAnswerAwaited != nullptr) {
+        fflush(out);
+        firstAnswerAwaited(in);
+    }
     readValue(reading, "Velikost trapeznega navoja", maxLength, dims.threadSize, answered[0]);
     printConsole(out, "Dolzina ostalega dela gredi =  \n");
     readValue(reading, "Dolzina ostalega dela gredi", maxLength, dims.restLength, answered[1]);

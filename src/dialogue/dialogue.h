@@ -26,9 +26,11 @@ constexpr std::size_t longestAnswerText = 1 << 20;
 
 // Greets the user, asks for the four values, fills every field of dims and prints
 // the report and the key help. A refused answer, or one that cannot be read,
-// gets a short note on err.
+// gets a short note on err. firstAnswerAwaited, where given, is called once,
+// with in, when the first prompt is on out and nothing has been read from in:
+// the time a person takes to answer is the program's to use.
 void askShaftParameters(ShaftDimensions& dims, FILE* in = stdin, FILE* out = stdout,
-                        FILE* err = stderr);
+                        FILE* err = stderr, void (*firstAnswerAwaited)(FILE* in) = nullptr);
 
 // The text that each value of the last askShaftParameters was read from, as
 // typed ("1e-300" where the value is 0, "123456789" where it is 123456792), in

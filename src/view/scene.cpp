@@ -16,16 +16,6 @@ const GLfloat materialShininess[] = {100.0f};
 
 } // namespace
 
-void initScene(void (*fillList)(const ShaftDimensions&), const ShaftDimensions& fitted) {
-    fittedDimensions = &fitted;
-    setSceneState();
-
-    shaftList = glGenLists(1);
-    glNewList(shaftList, GL_COMPILE);
-    fillList(fitted);
-    glEndList();
-}
-
 void setSceneState() {
     glClearColor(0.0f, 0.0f, 1.0f, 0.0f);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, materialDiffuse);
@@ -36,6 +26,29 @@ void setSceneState() {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_AUTO_NORMAL); // acts on evaluators only, which we do not use: kept as set up
     glEnable(GL_NORMALIZE);   // the strips' normals are not unit length
+}
+
+void initScene(void (*fillList)(const ShaftDimensions&), const ShaftDimensions& fitted) {
+    fittedDimensions = &fitted;
+    setSceneState();
+
+    shaftList = glGenLists(1);
+    glNewList(shaftList, GL_COMPILE);
+    fillList(fitted);
+    glEndList();
+}
+
+const ShaftDimensions& sampleShaft() {
+    static const ShaftDimensions sample = [] {
+        ShaftDimensions d;
+        d.threadSize = 20.0f;
+        d.restLength = 0.0;
+        d.pitch = 5.0f;
+        d.turnCount = 0.1f;
+        deriveDimensions(d);
+        return d;
+    }();
+    return sample;
 }
 
 void drawScene() {

@@ -245,6 +245,49 @@ TEST(Dialogue, EachPromptIsFlushedBeforeItsRead) {
     }
 }
 
+// The hook for the time a person takes to answer: what it saw when it ran.
+struct FirstAnswerSeen {
+    int calls = 0;
+    FILE* in = nullptr;
+    std::string printed;         // what stood on the console by then
+    std::size_t readsBefore = 0; // the input's read requests served by then
+};
+FirstAnswerSeen firstAnswerSeen;
+const PromptProbe* firstAnswerProbe = nullptr;
+
+void noteFirstAnswerAwaited(FILE* in) {
+    ++firstAnswerSeen.calls;
+    firstAnswerSeen.in = in;
+    firstAnswerSeen.printed.assign(*firstAnswerProbe->outBuf, *firstAnswerProbe->outSize);
+    firstAnswerSeen.readsBefore = firstAnswerProbe->printedAtRead.size();
+}
+
+TEST(Dialogue, TheFirstAnswerAwaitedIsToldOnceWithItsPromptShownAndNothingRead) {
+    const std::vector<std::vector<std::string>> inputs = {
+        {"20\n", "50\n", "5\n", "5\n"}, {"20 50 5 5\n"}, {"abc\n"}, {}};
+    for (const std::vector<std::string>& lines : inputs) {
+        SCOPED_TRACE("input lines: " + std::to_string(lines.size()) +
+                     (lines.empty() ? "" : ", the first " + lines[0]));
+        char* outBuf = nullptr;
+        size_t outSize = 0;
+        FILE* out = open_memstream(&outBuf, &outSize);
+        PromptProbe probe{lines, 0, &outBuf, &outSize, {}};
+        cookie_io_functions_t io{probeRead, nullptr, nullptr, nullptr};
+        FILE* in = fopencookie(&probe, "r", io);
+        firstAnswerProbe = &probe;
+        firstAnswerSeen = {};
+        ShaftDimensions dims = poisonedDimensions();
+        askShaftParameters(dims, in, out, stderr, noteFirstAnswerAwaited);
+        EXPECT_EQ(firstAnswerSeen.calls, 1);
+        EXPECT_EQ(firstAnswerSeen.in, in);
+        EXPECT_EQ(firstAnswerSeen.printed, greeting + prompts[0]);
+        EXPECT_EQ(firstAnswerSeen.readsBefore, 0u);
+        fclose(in);
+        fclose(out);
+        free(outBuf);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -14,8 +14,8 @@
 // Only X11 lets another client destroy the window; freeglut then keeps the
 // process running without one. On Windows only the window's own thread can
 // destroy it, and a browser has no other clients, so there is nothing to do:
-// CMake compiles the X11 handling, and defines NAVOJNA_X11, where the program
-// runs on X.
+// CMake compiles the X parts (src/x11), and defines NAVOJNA_X11, where the
+// program runs on X.
 
 #if defined(NAVOJNA_X11)
 // Watches the current GL context's window; call it once, after

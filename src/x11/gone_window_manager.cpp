@@ -1,33 +1,14 @@
-#include "app/check_connection_x11.h"
-#include "app/gone_window_manager.h"
+#include "x11/gone_window_manager.h"
 
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
-#include <cstring>
 
 namespace {
 
 bool badWindow = false;
 
-// The connection of the check, open until glutInit has made its own.
-Display* checked = nullptr;
-
 int noteBadWindow(Display*, XErrorEvent* error) {
     badWindow = badWindow || error->error_code == BadWindow;
     return 0;
-}
-
-// The display that glutInit will open: the last -display's, as freeglut
-// takes each in turn, else DISPLAY's.
-const char* displayName(int argc, char** argv) {
-    const char* name = nullptr;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "-display") == 0) {
-            name = argv[++i];
-        }
-    }
-    return name;
 }
 
 // The one window that property names on the root, as freeglut reads it; 0
@@ -49,6 +30,8 @@ Window namedWindow(Display* display, Atom property) {
     return named;
 }
 
+} // namespace
+
 bool windowIsGone(Display* display, Window window) {
     badWindow = false;
     XErrorHandler before = XSetErrorHandler(noteBadWindow);
@@ -59,14 +42,7 @@ bool windowIsGone(Display* display, Window window) {
     return badWindow;
 }
 
-} // namespace
-
-void forgetAGoneWindowManager(int argc, char** argv) {
-    Display* display = XOpenDisplay(displayName(argc, argv));
-    if (display == nullptr) {
-        return;
-    }
-    checked = display;
+void forgetAGoneWindowManager(Display* display) {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check != None) {
         // No window manager can start between the look and the removal.
@@ -77,16 +53,5 @@ void forgetAGoneWindowManager(int argc, char** argv) {
         }
         XUngrabServer(display);
         XFlush(display);
-    }
-}
-
-Display* windowManagerCheckConnection() {
-    return checked;
-}
-
-void endTheWindowManagerCheck() {
-    if (checked != nullptr) {
-        XCloseDisplay(checked);
-        checked = nullptr;
     }
 }

@@ -1,4 +1,4 @@
-#include "app/window_destroyed.h"
+#include "x11/window_destroyed.h"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
