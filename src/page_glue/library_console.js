@@ -19,8 +19,10 @@
 //     resizeWindow(w, h)      the window's new size (glutMainLoop below)
 //     redraw()                the picture drawn again as it is (glutMainLoop)
 //
-// Beside these the page sets only emscripten's own fields of Module (canvas,
-// arguments, preRun, print, printErr, onAbort).
+// Beside these the page uses only emscripten's own fields of Module: it sets
+// canvas, arguments, preRun, print, printErr, onAbort and instantiateWasm
+// (the WebAssembly unpacked from the page), and reads ctx, the canvas's WebGL
+// context, to learn what size it can draw.
 //
 // Where the browser and a terminal differ for the program: a read of stdin
 // waits for the page's input line instead of blocking, the window's WebGL
