@@ -26,8 +26,10 @@
 //     _pageLongestAnswer()    the most of a line that the dialogue reads
 //                             (page_exports.cpp), which bounds a link's lines
 //
-// Beside these the page sets only emscripten's own fields of Module (canvas,
-// arguments, preRun, print, printErr, onAbort).
+// Beside these the page uses only emscripten's own fields of Module: it sets
+// canvas, arguments, preRun, print, printErr, onAbort and instantiateWasm
+// (the WebAssembly unpacked from the page), and reads ctx, the canvas's WebGL
+// context, to learn what size it can draw.
 //
 // Where the browser and a terminal differ for the program: a read of stdin
 // waits for the page's input line instead of blocking, the window's WebGL
