@@ -23,8 +23,8 @@
 //                             (console.pre.js)
 //     resizeWindow(w, h)      the window's new size (glutMainLoop below)
 //     redraw()                the picture drawn again as it is (glutMainLoop)
-//     _pageLongestAnswer()    the most of a line that the dialogue reads
-//                             (page_exports.cpp), which bounds a link's lines
+//     _pageLongestAnswer()    the most of an answer that the dialogue reads
+//                             (page_exports.cpp), which bounds a link's answers
 //
 // Beside these the page uses only emscripten's own fields of Module: it sets
 // canvas, arguments, preRun, print, printErr, onAbort and instantiateWasm

@@ -1,8 +1,8 @@
 // What the page asks the program for (library_console.js): once the window
 // is shown, the window keys of the program's table, for the page's buttons, so
 // that a changed key changes its button; the four values as typed, for the
-// picture's name and the saved picture's file name; how much of a line the
-// dialogue reads, which bounds the answers of a link; and the window's GL
+// picture's name and the saved picture's file name; how much of an answer
+// the dialogue reads, which bounds the answers of a link; and the window's GL
 // state set up again when the browser gives back a lost WebGL context.
 
 #include "app/shaft_record.h"
@@ -48,7 +48,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pageShaftValues() {
     return text.c_str();
 }
 
-// The most of one line that the dialogue holds; a longer answer is not read.
+// The most of one answer that the dialogue holds; a longer one is not read.
 extern "C" EMSCRIPTEN_KEEPALIVE double pageLongestAnswer() {
     return static_cast<double>(longestAnswerText);
 }
