@@ -9,7 +9,9 @@
 # and on a phone in Chromium's device emulation (taps on the key buttons, the
 # layout). NAVOJNA_WEB_ENGINES=chromium,firefox,webkit (the default) names the
 # engines that each part of the page's checks runs in (console, pictures, the
-# page's controls and accessibility, failures: tests/web/every_engine.js).
+# page's controls and accessibility, failures, a lost WebGL context, the
+# window as a 3D view, the page zoomed and read aloud:
+# tests/web/every_engine.js).
 # Runs in a virtual X server of its own (Xvfb), whose screen holds the Linux
 # program's window of 1170 pixels, the picture of a phone's 390 CSS pixels at
 # devicePixelRatio 3. The accessibility checks use axe-core from npm
