@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,6 +65,17 @@ struct ReportCase {
     bool noted; // an answer could not be read: one note on stderr
 };
 
+// Each case's stdout, what it leaves unread, and whether a note came.
+template <std::size_t count> void expectReports(const ReportCase (&cases)[count]) {
+    for (const ReportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DialogueRun run = runDialogue(c.input);
+        EXPECT_EQ(run.out, transcript(c.reportText));
+        EXPECT_EQ(run.unread, c.unread);
+        EXPECT_EQ(run.err.empty(), !c.noted) << run.err;
+    }
+}
+
 TEST(Dialogue, ReportShowsTheValuesInForce) {
     const ReportCase cases[] = {
         {"all on one line, float rounding shown", "20.3 12.5 4 3.5\n",
@@ -95,13 +107,7 @@ TEST(Dialogue, ReportShowsTheValuesInForce) {
         {"exponents and signs", "+2e1 5E1 -.5 1e0\n",
          report("20.000000", "-0.500000", "-0.500000", "1.000000", "49.500000"), "", false},
     };
-    for (const ReportCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const DialogueRun run = runDialogue(c.input);
-        EXPECT_EQ(run.out, transcript(c.reportText));
-        EXPECT_EQ(run.unread, c.unread);
-        EXPECT_EQ(run.err.empty(), !c.noted) << run.err;
-    }
+    expectReports(cases);
 }
 
 // A line ends with LF, CR LF or CR alone. Each answer is read from its line,
@@ -125,13 +131,7 @@ TEST(Dialogue, CrAloneAndCrLfEndALineAsLfDoes) {
         {"a CR between digits ends the answer", "20 5\r0 5 5\n",
          report("20.000000", "0.000000", "0.000000", "5.000000", "5.000000"), "", false},
     };
-    for (const ReportCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const DialogueRun run = runDialogue(c.input);
-        EXPECT_EQ(run.out, transcript(c.reportText));
-        EXPECT_EQ(run.unread, c.unread);
-        EXPECT_EQ(run.err.empty(), !c.noted) << run.err;
-    }
+    expectReports(cases);
 }
 
 struct UnreadableCase {
