@@ -231,6 +231,15 @@ function pinchActions(centre, fromGap, toGap, steps) {
   return [finger('finger1', -1), finger('finger2', 1)];
 }
 
+// The gestures of an engine driven by WebDriver's actions (Firefox, WebKit),
+// each one call of the page's own actions().
+function webDriverGestures(page) {
+  page.drag = (points) => page.actions(dragActions(points));
+  page.wheel = (point, deltaY) => page.actions(wheelActions(point, deltaY));
+  page.pinch = (centre, fromGap, toGap, steps = 8) => page.actions(pinchActions(centre, fromGap, toGap, steps));
+  return page;
+}
+
 // A connection to a WebSocket endpoint of JSON messages with ids: commands
 // are answered by id, everything else goes to the listeners of on().
 function connect(url, what, errorOf) {
@@ -278,6 +287,6 @@ function connect(url, what, errorOf) {
 }
 
 module.exports = {
-  asJson, boxScript, commonPage, connect, cut, dragActions, findProgram, insertScript, keyActions, pinchActions,
-  pinchGaps, startProcess, versionOf, wheelActions, withDeadline,
+  asJson, boxScript, commonPage, connect, cut, findProgram, insertScript, keyActions, pinchGaps, startProcess,
+  versionOf, webDriverGestures, withDeadline,
 };

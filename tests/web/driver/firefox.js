@@ -7,8 +7,8 @@ const os = require('node:os');
 const path = require('node:path');
 
 const { decodePng } = require('../png.js');
-const { asJson, boxScript, commonPage, connect, dragActions, findProgram, insertScript, keyActions, pinchActions,
-  startProcess, versionOf, wheelActions } = require('./common.js');
+const { asJson, boxScript, commonPage, connect, findProgram, insertScript, keyActions, startProcess, versionOf,
+  webDriverGestures } = require('./common.js');
 
 // BiDi's remote values, as far as asJson's strings need them.
 function bidiValue(remote) {
@@ -90,15 +90,6 @@ async function launchFirefox({ webgl }) {
         await connection.send('input.performActions', { context, actions: keyActions(key, modifiers) });
         await connection.send('input.releaseActions', { context });
       },
-      async drag(points) {
-        await page.actions(dragActions(points));
-      },
-      async wheel(point, deltaY) {
-        await page.actions(wheelActions(point, deltaY));
-      },
-      async pinch(centre, fromGap, toGap, steps = 8) {
-        await page.actions(pinchActions(centre, fromGap, toGap, steps));
-      },
       async actions(actions) {
         await connection.send('input.performActions', { context, actions });
         await connection.send('input.releaseActions', { context });
@@ -124,7 +115,7 @@ async function launchFirefox({ webgl }) {
         await connection.send('browsingContext.close', { context });
       },
     };
-    return commonPage(page);
+    return commonPage(webDriverGestures(page));
   }
 
   return {

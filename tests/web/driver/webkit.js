@@ -6,8 +6,8 @@ const http = require('node:http');
 const net = require('node:net');
 
 const { decodePng } = require('../png.js');
-const { asJson, boxScript, commonPage, cut, dragActions, findProgram, insertScript, keyActions, pinchActions,
-  startProcess, versionOf, wheelActions, withDeadline } = require('./common.js');
+const { asJson, boxScript, commonPage, cut, findProgram, insertScript, keyActions, startProcess, versionOf,
+  webDriverGestures, withDeadline } = require('./common.js');
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -138,15 +138,6 @@ async function launchWebKit({ webgl }) {
         await command('POST', 'actions', { actions: keyActions(key, modifiers) });
         await command('DELETE', 'actions');
       },
-      async drag(points) {
-        await page.actions(dragActions(points));
-      },
-      async wheel(point, deltaY) {
-        await page.actions(wheelActions(point, deltaY));
-      },
-      async pinch(centre, fromGap, toGap, steps = 8) {
-        await page.actions(pinchActions(centre, fromGap, toGap, steps));
-      },
       async actions(actions) {
         await use();
         await command('POST', 'actions', { actions });
@@ -189,7 +180,7 @@ async function launchWebKit({ webgl }) {
         current = first;
       },
     };
-    return commonPage(page);
+    return commonPage(webDriverGestures(page));
   }
 
   return {
