@@ -133,7 +133,18 @@ async function axeViolations(page) {
       v.nodes.map((n) => v.id + ' (' + v.impact + '): ' + n.target.join(' ') + ': ' + n.failureSummary)))`, 120000);
 }
 
+// Types a size into the page's fields and applies it, as a person does with
+// "Spremeni velikost".
+function applySize(page, width, height) {
+  return page.evaluate(`(() => {
+    document.getElementById('sirina').value = ${JSON.stringify(String(width))};
+    document.getElementById('visina').value = ${JSON.stringify(String(height))};
+    document.getElementById('spremeni').click();
+    return true;
+  })()`);
+}
+
 module.exports = {
-  axeViolations, checkList, consoleText, consoleTextScript, frameCount, linuxPicturesOf, pageName,
+  applySize, axeViolations, checkList, consoleText, consoleTextScript, frameCount, linuxPicturesOf, pageName,
   requireSettings, run, savedPicture, settings, stateIs, stateOf, states, waitForPicture, waitForState,
 };

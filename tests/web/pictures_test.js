@@ -10,7 +10,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 
 const { canvasPicture, compare, engineChecks, noExceptions, openProgram, shaftPixels } = require('./every_engine.js');
-const { consoleText, frameCount, linuxPicturesOf, settings, waitForPicture } = require('./page_kit.js');
+const { applySize, consoleText, frameCount, linuxPicturesOf, settings, waitForPicture } = require('./page_kit.js');
 const { webTolerance } = require('./pictures.js');
 const { decodePng } = require('./png.js');
 
@@ -76,11 +76,7 @@ check('the keys and a resize change the picture as they change the Linux program
   }
 
   const beforeResize = await frames();
-  await page.evaluate(`(() => {
-    document.getElementById('sirina').value = '400';
-    document.getElementById('visina').value = '300';
-    document.getElementById('spremeni').click();
-  })()`);
+  await applySize(page, 400, 300);
   await waitForPicture(page, beforeResize + 1, 20000);
   const resized = await canvasPicture(page);
   assert.equal(`${resized.width}x${resized.height}`, '400x300');

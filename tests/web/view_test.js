@@ -14,7 +14,7 @@
 const assert = require('node:assert/strict');
 
 const { canvasPicture, compare, engineChecks, engineName, noExceptions, openProgram } = require('./every_engine.js');
-const { frameCount, linuxPicturesOf, savedPicture, waitForPicture } = require('./page_kit.js');
+const { applySize, frameCount, linuxPicturesOf, savedPicture, waitForPicture } = require('./page_kit.js');
 
 const { check, inEveryEngine } = engineChecks();
 
@@ -141,12 +141,7 @@ check('"Ponastavi pogled" gives back the first picture at the present size, as a
   for (const [i, size] of [[500, 500], [400, 300]].entries()) {
     if (i > 0) {
       const frames = await frameCount(page);
-      await page.evaluate(`(() => {
-        document.getElementById('sirina').value = '${size[0]}';
-        document.getElementById('visina').value = '${size[1]}';
-        document.getElementById('spremeni').click();
-        return true;
-      })()`);
+      await applySize(page, size[0], size[1]);
       await waitForPicture(page, frames + 1);
     }
     await page.evaluate(`document.getElementById('okno').focus()`);

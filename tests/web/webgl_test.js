@@ -11,7 +11,7 @@ const assert = require('node:assert/strict');
 
 const { canvasPicture, compare, engineChecks, noExceptions, openProgram, shaftPixels } =
   require('./every_engine.js');
-const { frameCount, waitForPicture } = require('./page_kit.js');
+const { applySize, frameCount, waitForPicture } = require('./page_kit.js');
 
 const { check, inEveryEngine } = engineChecks();
 
@@ -26,12 +26,7 @@ const loseContext = `(() => {
 check('a lost WebGL context is said, keys change nothing while it is gone, and the picture comes back as it was', async (t) => {
   const page = await openProgram(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
-  await page.evaluate(`(() => {
-    document.getElementById('sirina').value = '400';
-    document.getElementById('visina').value = '300';
-    document.getElementById('spremeni').click();
-    return true;
-  })()`);
+  await applySize(page, 400, 300);
   await waitForPicture(page, 2);
   await page.evaluate(`document.getElementById('okno').focus()`);
   await page.pressKey('c');
