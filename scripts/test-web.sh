@@ -7,7 +7,9 @@
 # (WebKitWebDriver and MiniBrowser), against the Linux program of
 # ${LINUX_BUILD:-build}: its console text, its pictures after keys and a resize;
 # and on a phone in Chromium's device emulation (taps on the key buttons, the
-# layout). NAVOJNA_WEB_ENGINES=chromium,firefox,webkit (the default) names the
+# layout); and as Orca reads it, in Firefox ESR and Chromium (what it says
+# at each step of the dialogue, the window's keys and the page's messages:
+# tests/web/screen_reader_test.js). NAVOJNA_WEB_ENGINES=chromium,firefox,webkit (the default) names the
 # engines that each part of the page's checks runs in (console, pictures, the
 # page's controls and accessibility, failures, a lost WebGL context, the
 # window as a 3D view, the page zoomed and read aloud:
@@ -23,7 +25,7 @@ source scripts/lib/setup.sh
 
 # node-ws: the WebSocket of the DevTools protocol and of BiDi for Node
 # (tests/web/browser.js).
-install_missing_packages chromium firefox-esr webkit2gtk-driver nodejs node-ws xvfb
+install_missing_packages chromium firefox-esr webkit2gtk-driver nodejs node-ws xvfb "${screen_reader_packages[@]}"
 install_npm_packages
 bash scripts/build-web.sh
 
@@ -58,3 +60,6 @@ for part in console pictures page failures webgl view access; do
 done
 # The page on a phone: Chromium's device emulation, taps on the key buttons.
 timeout 600 node --test tests/web/touch_test.js
+# The page heard through Orca in Firefox ESR and Chromium, on a desktop of its
+# own (an X server, the AT-SPI bus, openbox) on a session bus of its own.
+timeout 900 dbus-run-session -- node --test tests/web/screen_reader_test.js

@@ -13,6 +13,13 @@ packages=(
     openbox locales weston xwayland
 )
 
+# What the screen-reader test of the page needs beside the browsers: Orca, the
+# AT-SPI bus and its Python bindings, a session bus, xdotool for its keys and
+# xprop to see the window manager up (tests/web/screen_reader.js).
+screen_reader_packages=(
+    orca at-spi2-core dbus dbus-x11 python3-pyatspi gir1.2-atspi-2.0 xdotool x11-utils openbox
+)
+
 # How long an install waits for another apt-get or dpkg to finish (seconds).
 apt_lock_timeout=${NAVOJNA_APT_LOCK_TIMEOUT:-900}
 
