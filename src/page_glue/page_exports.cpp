@@ -54,10 +54,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE double pageLongestAnswer() {
 }
 
 // The context came back empty: the fixed state, the shaft's list from what it
-// recorded and the viewport, without the shaft being built again. The view's
+// captured and the viewport, without the shaft being built again. The view's
 // matrices are the emulation's, which kept them.
 extern "C" EMSCRIPTEN_KEEPALIVE void pageRestoreContext(int width, int height) {
     setSceneState();
-    bufferedRestoreLists();
+    shimRestoreLists();
     glViewport(0, 0, width, height);
 }
