@@ -43,7 +43,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pageShaftValues() {
     for (int i = 0; i < 4; ++i) {
         char value[32];
         snprintf(value, sizeof value, "%g", values[i]);
-        text += (i > 0 ? "\t" : "") + (answeredText(i).empty() ? value : answeredText(i));
+        text += (i > 0 ? "\t" : "") + (typedAnswers[i].empty() ? value : typedAnswers[i]);
     }
     return text.c_str();
 }
