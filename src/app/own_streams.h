@@ -11,36 +11,21 @@
 // defaults), a closed stdout or stderr takes what is written and keeps none
 // of it.
 //
-// On Windows a standard handle that is missing leaves the C runtime's
-// descriptor without a file (_get_osfhandle gives no handle); the stream is
-// opened on NUL there. In a browser the three streams are the page's console,
-// which the runtime opens before main; the check finds them open.
+// Windows keeps the three numbers for them: where a standard handle is
+// missing (a launcher passed none), its C runtime leaves the descriptor and
+// the stream without a file, gives that number to no other file, ends reads
+// at once and drops what is written, as the null device would. (freopen could
+// not open such a stream on NUL anyway: Wine's runtime refuses it.) In a
+// browser the three streams are the page's console, which the runtime opens
+// before main; the check finds them open.
 //
 // Call first in main. False when a closed stream could not be opened (no
 // null device): the program then ends, with status 1, before it opens
 // anything.
 
-#include <cstdio>
-
 #if defined(_WIN32)
-#include <io.h>
-
-#include <cstdint>
-
 inline bool openClosedStreamsOnTheNullDevice() {
-    struct Stream {
-        FILE* stream;
-        const char* mode;
-    };
-    const Stream streams[] = {{stdin, "r"}, {stdout, "w"}, {stderr, "w"}};
-    bool opened = true;
-    for (const Stream& s : streams) {
-        const int fd = _fileno(s.stream);
-        if (fd < 0 || _get_osfhandle(fd) < 0) {
-            opened = freopen("NUL", s.mode, s.stream) != nullptr && opened;
-        }
-    }
-    return opened;
+    return true;
 }
 #else
 #include <fcntl.h>

@@ -389,8 +389,8 @@ TEST_F(EndToEnd, AClosedStreamIsTheNullDeviceAndTheProgramRunsAsEver) {
     };
     for (const ClosedStreamsCase& c : cases) {
         SCOPED_TRACE(c.closing);
-        ASSERT_TRUE(launch(
-            {"sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.closing, viewerBinary()}));
+        ASSERT_TRUE(
+            launch({"sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.closing, viewerBinary()}));
         writeInput(program, input);
         if (!waitUntilDrawn()) {
             continue; // the next case ends this program
