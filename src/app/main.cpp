@@ -1,5 +1,6 @@
 #include "app/glut_display.h"
 #include "app/large_blocks.h"
+#include "app/own_streams.h"
 #include "app/shaft_record.h"
 #include "dialogue/dialogue.h"
 #include "mesh/shaft_strips.h"
@@ -24,6 +25,11 @@ ShaftDimensions shaftDimensions;
 TypedAnswers typedAnswers;
 
 int main(int argc, char** argv) {
+    // A closed stdin, stdout or stderr would be the next file opened: the X
+    // connection, say, where the prompts would then go.
+    if (!openClosedStreamsOnTheNullDevice()) {
+        return 1;
+    }
     // --help and --version answer without a display, and an argument that is
     // neither ours nor GLUT's ends the program before GLUT sees the command line.
     const int answered = answerOwnOption(argc, argv, stdout, stderr);
