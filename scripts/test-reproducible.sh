@@ -107,7 +107,7 @@ explain_members() {
         elif ! cmp -s "$a/$member" "$b/$member"; then
             explain "$a/$member" "$b/$member" "$name: $member"
         fi
-    done < <( (cd "$a" && find . -type f) && (cd "$b" && find . -type f) | sed 's|^\./||' | LC_ALL=C sort -u)
+    done < <({ (cd "$a" && find . -type f) && (cd "$b" && find . -type f); } | sed 's|^\./||' | LC_ALL=C sort -u)
 }
 
 new_pair() {
@@ -147,8 +147,8 @@ explain_zip() {
 explain_pe() {
     local a=$1 b=$2 name=$3 section pair found=false
     same_lines "$name: the PE headers (objdump -p)" \
-        "$(x86_64-w64-mingw32-objdump -p "$a" | sed 1,2d)" "$(x86_64-w64-mingw32-objdump -p "$b" | sed 1,2d)" &&
-        found=true || true
+        "$(x86_64-w64-mingw32-objdump -p "$a" | sed 1,2d)" "$(x86_64-w64-mingw32-objdump -p "$b" | sed 1,2d)" ||
+        found=true
     pair=$(new_pair)
     for section in $(x86_64-w64-mingw32-objdump -h "$a" | awk '$1 ~ /^[0-9]+$/ { print $2 }'); do
         x86_64-w64-mingw32-objcopy -O binary --only-section="$section" "$a" "$pair/a/s" 2>/dev/null || continue
