@@ -27,6 +27,12 @@ set_property(TARGET GLUT::GLUT APPEND PROPERTY INTERFACE_LINK_LIBRARIES OpenGL::
 set_property(TARGET OpenGL::GL APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS NOMINMAX WIN32_LEAN_AND_MEAN)
 target_compile_definitions(navojna_dialogue PRIVATE NOMINMAX WIN32_LEAN_AND_MEAN)
 target_link_options(navojna-gred PRIVATE -static $<$<CONFIG:Release>:-s>) # a Release .exe without its symbols
+# The linker writes SOURCE_DATE_EPOCH as the .exe's time stamp where it is
+# set (scripts/build-windows.sh sets it from the last commit): the program is
+# linked again whenever it changes.
+set(NAVOJNA_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/source-date-epoch CONTENT "@NAVOJNA_SOURCE_DATE_EPOCH@\n" @ONLY)
+set_property(TARGET navojna-gred APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/source-date-epoch)
 
 # The program's resources (packaging/windows/navojna-gred.rc.in): the version
 # information from the project's version and LICENSE's copyright line, the

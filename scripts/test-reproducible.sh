@@ -212,7 +212,7 @@ times_are_the_commit() {
         ;;
     *.zip)
         expected=$(TZ=UTC date -d "@$commit_time" '+%Y%m%d.%H%M%S')
-        found=$(TZ=UTC zipinfo -T -l "$file" | awk '$1 ~ /^[-d]/ { print $7 }' | sort -u)
+        found=$(TZ=UTC zipinfo -T -l "$file" | awk '$1 ~ /^[-d]/ { print $8 }' | sort -u)
         ;;
     esac
     same_lines "the times in $file" "$expected" "$found"

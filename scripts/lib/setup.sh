@@ -73,8 +73,9 @@ release_build_settings() {
 }
 
 # release_zip ZIP FOLDER NAME...: writes ZIP with the files NAME... of FOLDER
-# (names relative to it), entries in the order given, each with the time
-# SOURCE_DATE_EPOCH, mode 0644 or, where executable, 0755.
+# (names relative to it), entries in the order given, each with the times
+# SOURCE_DATE_EPOCH (release_build_settings), mode 0644 or, where
+# executable, 0755.
 release_zip() {
     local zip=$1 folder=$2 name
     shift 2
@@ -83,9 +84,10 @@ release_zip() {
         if [ -x "$folder/$name" ]; then chmod 0755 "$folder/$name"; else chmod 0644 "$folder/$name"; fi
     done
     rm -f "$zip"
-    # (cmake -E tar takes a date, not a number of seconds.)
-    (cd "$folder" && utf8_names cmake -E tar cf "$zip" --format=zip \
-        --mtime="$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC')" "$@")
+    # CMake's archives give every time of an entry (modified, accessed,
+    # changed) as SOURCE_DATE_EPOCH where it is set; --mtime would set only
+    # the first.
+    (cd "$folder" && utf8_names cmake -E tar cf "$zip" --format=zip "$@")
 }
 
 # install_missing_packages [PACKAGE...]: installs those of the given packages
