@@ -87,14 +87,21 @@ echo "The builds took $first_took s here and $((SECONDS - started)) s in the clo
 # explain A B NAME: says which file inside A and B (both called NAME) differs,
 # by NAME's kind, and how.
 explain() {
-    local a=$1 b=$2 name=$3
+    local a=$1 b=$2 name=$3 said
     case $name in
-    *.deb) explain_ar "$a" "$b" "$name" ;;
-    *.tar | *.tar.xz | *.tar.gz | *.tar.zst) explain_tar "$a" "$b" "$name" ;;
-    *.zip) explain_zip "$a" "$b" "$name" ;;
-    *.exe) explain_pe "$a" "$b" "$name" ;;
-    *) explain_bytes "$a" "$b" "$name" ;;
+    *.deb) said=$(explain_ar "$a" "$b" "$name") ;;
+    *.tar | *.tar.xz | *.tar.gz | *.tar.zst) said=$(explain_tar "$a" "$b" "$name") ;;
+    *.zip) said=$(explain_zip "$a" "$b" "$name") ;;
+    *.exe) said=$(explain_pe "$a" "$b" "$name") ;;
+    *) said= ;;
     esac
+    if [ -n "$said" ]; then
+        printf '%s\n' "$said"
+    else
+        # Alike entries and listings: what differs is in the archive's own
+        # records (an entry's other times, its owner, its extra fields).
+        explain_bytes "$a" "$b" "$name"
+    fi
 }
 
 # explain_members A_DIR B_DIR NAME: each file that is in one of the folders
