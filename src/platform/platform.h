@@ -5,7 +5,6 @@
 // defines all of them, for the reasons its own comments give; CMake builds
 // the one folder of the platform the program is built for.
 
-#include "dialogue/dialogue.h"
 #include "record/shaft_dimensions.h"
 
 #include <cstdio>

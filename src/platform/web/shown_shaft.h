@@ -5,7 +5,6 @@
 // after the values (src/page_glue/page_exports.cpp). Empty values and
 // default records before then.
 
-#include "dialogue/dialogue.h"
 #include "record/shaft_dimensions.h"
 
 const ShaftDimensions& shownShaft();
