@@ -22,6 +22,7 @@ constexpr int windowSide = 500; // the window's width and height unless -geometr
 } // namespace
 
 ShaftDimensions shaftDimensions;
+TypedAnswers typedAnswers;
 
 int main(int argc, char** argv) {
     // A closed stdin, stdout or stderr would be the next file opened: the X
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
     // terminal the only thing that wants an answer, and the window appears,
     // focused, once there is a shaft to show. While a person types, the
     // window's context is made and warmed (X only).
-    askShaftParameters(shaftDimensions, stdin, stdout, stderr, warmUpWhileTheFirstAnswerIsAwaited);
+    typedAnswers = askShaftParameters(shaftDimensions, stdin, stdout, stderr,
+                                      warmUpWhileTheFirstAnswerIsAwaited);
     glutCreateWindow("Navojna gred"); // on the warmed context where there is one
     endTheWarmUp();
     endWhenTheWindowIsDestroyed();               // by another client: as if closed (X only)

@@ -43,7 +43,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pageShaftValues() {
     for (int i = 0; i < 4; ++i) {
         char value[32];
         snprintf(value, sizeof value, "%g", values[i]);
-        text += (i > 0 ? "\t" : "") + (answeredText(i).empty() ? value : answeredText(i));
+        text += (i > 0 ? "\t" : "") + (typedAnswers[i].empty() ? value : typedAnswers[i]);
     }
     return text.c_str();
 }
@@ -54,10 +54,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE double pageLongestAnswer() {
 }
 
 // The context came back empty: the fixed state, the shaft's list from what it
-// recorded and the viewport, without the shaft being built again. The view's
+// captured and the viewport, without the shaft being built again. The view's
 // matrices are the emulation's, which kept them.
 extern "C" EMSCRIPTEN_KEEPALIVE void pageRestoreContext(int width, int height) {
     setSceneState();
-    bufferedRestoreLists();
+    shimRestoreLists();
     glViewport(0, 0, width, height);
 }
