@@ -51,11 +51,15 @@ bool isLineEnd(int c) {
     return c == '\n' || c == '\r';
 }
 
+// The most of a line that is held: the longest answer that is read, and one
+// byte more, which tells whether an answer of that length ends there.
+constexpr std::size_t longestHeld = longestAnswerText + 1;
+
 // Appends the line's next characters to reading.line, up to its line end
-// (kept) or until it holds longestAnswerText.
+// (kept) or until it holds longestHeld.
 void readOn(Reading& reading) {
     int c = 0;
-    while (reading.line.size() < longestAnswerText && (c = nextByte(reading)) != EOF) {
+    while (reading.line.size() < longestHeld && (c = nextByte(reading)) != EOF) {
         reading.line += static_cast<char>(c);
         if (isLineEnd(c)) {
             break;
@@ -66,7 +70,7 @@ void readOn(Reading& reading) {
 
 // Makes reading.line begin with the next answer, past the white space before
 // it (line ends included, since the read would skip them all the same), and
-// hold as much of the answer's line as longestAnswerText allows. False at the
+// hold as much of the answer's line as longestHeld allows. False at the
 // end of input.
 bool holdNextAnswer(Reading& reading) {
     std::size_t start;

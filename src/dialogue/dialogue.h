@@ -12,10 +12,11 @@
 constexpr double maxLength = 1e9;    // thread size, rest length and pitch, either sign
 constexpr double maxTurnCount = 1e4; // turn count, either sign
 
-// The most of one answer's text that the dialogue holds, from where the
-// answer begins to its line end: far more than any answer, and a bound on the
-// memory an endless line can take. What stands before the answer on its line
-// does not count; an answer that runs on beyond it is not read.
+// The longest answer that is read, in bytes of its own text from where it
+// begins (what stands before it on its line does not count): a mebibyte, far
+// more than any answer, and a bound on the memory an endless line can take.
+// An answer of exactly this length is read; a longer one is not, and gets
+// the note of an answer that cannot be read.
 constexpr std::size_t longestAnswerText = 1 << 20;
 
 // Greets the user, asks for the four values, fills every field of dims and prints
