@@ -1,6 +1,7 @@
 #include "dialogue/dialogue.h"
 #include "dialogue/console.h"
 #include "number_read/number_read.h"
+#include "platform/console.h"
 
 #include <cmath>
 #include <cstring>
@@ -34,7 +35,7 @@ struct Reading {
 };
 
 int nextByte(Reading& reading) {
-    const int c = reading.inputEnded ? EOF : inputByte(reading.in);
+    const int c = reading.inputEnded ? EOF : consoleInputByte(reading.in);
     reading.inputEnded = c == EOF;
     return c;
 }
@@ -198,7 +199,7 @@ TypedAnswers askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE
     printConsole(out, "Dobrodosli v programu za 3D izris trapezne navojne gredi   \n");
     printConsole(out, "Podaj naslednje podatke za izris gredi\n");
 
-    startInput(in);
+    startConsoleInput(in);
     Reading reading{in, out, err, {}, true, false, false};
     printConsole(out, "Velikost trapeznega navoja =  \n");
     if (firstAnswerAwaited != nullptr) {

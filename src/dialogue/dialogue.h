@@ -2,7 +2,6 @@
 
 #include "record/shaft_dimensions.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -19,11 +18,6 @@ constexpr double maxTurnCount = 1e4; // turn count, either sign
 // An answer of exactly this length is read; a longer one is not, and gets
 // the note of an answer that cannot be read.
 constexpr std::size_t longestAnswerText = 1 << 20;
-
-// The text that each value was read from, as typed ("1e-300" where the value
-// is 0, "123456789" where it is 123456792), in the order asked; empty where
-// the value kept its default.
-using TypedAnswers = std::array<std::string, 4>;
 
 // Greets the user, asks for the four values, fills every field of dims and prints
 // the report and the key help; returns the text each value was read from. A

@@ -289,7 +289,7 @@ TEST_F(EndToEnd, AFailureOnItsWayOutKeepsItsStatusThoughTheWindowGoes) {
     }
 }
 
-// glibc's malloc bounds that the program sets at its start (large_blocks.h)
+// glibc's malloc bounds that the program sets at its start (platform/x11/start.cpp)
 // are in force in the program as built: a block of 16 MiB comes from the heap
 // and stays there when freed, where glibc's own bounds would hand it out by
 // mmap and give the heap's top back. Seen at glutInit by a probe preloaded

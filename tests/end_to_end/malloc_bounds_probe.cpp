@@ -1,6 +1,6 @@
 // Preloaded into the program by a test (LD_PRELOAD): what glibc's malloc does
 // with a large block in the program as built, seen at glutInit, which comes
-// after the program has set its malloc bounds (src/app/large_blocks.h). A
+// after the program has set its malloc bounds (src/platform/x11/start.cpp). A
 // block of 16 MiB lies below the mmap bound the program sets (32 MiB) and far
 // above glibc's own (128 KiB): it comes from the heap or by mmap. Freed at the
 // heap's top, it stays there below the trim bound the program sets (64 MiB),

@@ -7,7 +7,7 @@
 # turns, against a minimal GLUT program and against the program built without
 # its warm-up (NAVOJNA_WARM_UP=OFF), the programs taking turns, medians of
 # nine; whole-process time and memory for more turns, medians of five; and
-# the program with its malloc bounds (src/app/large_blocks.h) and without
+# the program with its malloc bounds (src/platform/x11/start.cpp) and without
 # them (its two mallopt calls answered by a stand-in that sets nothing,
 # preloaded), taking turns, medians of five.
 # Uses DISPLAY when it is set, else a virtual X server with openbox, as a
@@ -87,7 +87,7 @@ for answers in "20 50 5 10" "20 50 5 100" "20 50 5 5000" "20 50 5 10000" "20 50 
 done
 
 echo
-echo "The malloc bounds (src/app/large_blocks.h), typed answers, with them and without (medians of five, taking turns):"
+echo "The malloc bounds (src/platform/x11/start.cpp), typed answers, with them and without (medians of five, taking turns):"
 echo
 echo "| answers | malloc bounds | last answer to first frame (s) | peak memory (MiB) | held after the first frame (MiB) | page faults of the run |"
 echo "|---|---|---|---|---|---|"
