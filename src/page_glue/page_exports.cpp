@@ -39,7 +39,7 @@ extern "C" const char* pageShaftValues() {
     for (int i = 0; i < 4; ++i) {
         char value[32];
         snprintf(value, sizeof value, "%g", values[i]);
-        pageReply += (i > 0 ? "\t" : "") + (answeredText(i).empty() ? value : answeredText(i));
+        pageReply += (i > 0 ? "\t" : "") + (typedAnswers[i].empty() ? value : typedAnswers[i]);
     }
     return pageReply.c_str();
 }
@@ -50,10 +50,10 @@ extern "C" double pageLongestAnswer() {
 }
 
 // The context came back empty: the fixed state, the shaft's list from what it
-// recorded and the viewport, without the shaft being built again. The view's
+// captured and the viewport, without the shaft being built again. The view's
 // matrices are the emulation's, which kept them.
 extern "C" void pageRestoreContext(int width, int height) {
     setSceneState();
-    bufferedRestoreLists();
+    shimRestoreLists();
     glViewport(0, 0, width, height);
 }
