@@ -2,11 +2,11 @@
 // only the program knows (its window keys, the values as typed, how much of
 // an answer it reads) and what only it can do (its GL state set up again).
 
-#include "app/shaft_record.h"
 #include "dialogue/dialogue.h"
 #include "key_table/key_table.h"
 #include "key_table/key_words.h"
 #include "view/scene.h"
+#include "web/shown_shaft.h"
 #include "webgl_shim/display_lists.h"
 
 #include <GL/gl.h>
@@ -33,13 +33,13 @@ extern "C" const char* pageKeyButtons() {
 // The four values separated by tabs: each as it was typed, or, where it kept
 // its default, as %g writes the default.
 extern "C" const char* pageShaftValues() {
-    const double values[] = {shaftDimensions.threadSize, shaftDimensions.restLength,
-                             shaftDimensions.pitch, shaftDimensions.turnCount};
+    const ShaftDimensions& shaft = shownShaft();
+    const double values[] = {shaft.threadSize, shaft.restLength, shaft.pitch, shaft.turnCount};
     pageReply.clear();
     for (int i = 0; i < 4; ++i) {
         char value[32];
         snprintf(value, sizeof value, "%g", values[i]);
-        pageReply += (i > 0 ? "\t" : "") + (typedAnswers[i].empty() ? value : typedAnswers[i]);
+        pageReply += (i > 0 ? "\t" : "") + (shownAnswers()[i].empty() ? value : shownAnswers()[i]);
     }
     return pageReply.c_str();
 }
