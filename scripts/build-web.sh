@@ -6,12 +6,15 @@
 # Beside it the zip build-web/navojna-gred-<version>-web.zip holds that file,
 # LICENSE and README.txt. The CMake tree is build-emscripten/. Installs what
 # is missing, as the other scripts do; downloads no toolchain. The page is
-# web/index.html with its script (web/page_states.js, web/page.js) put in.
+# web/index.html with its script put in. The page and the zip are the same
+# bytes from any folder, umask, time zone, locale and hour
+# (release_build_settings in scripts/lib/setup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/setup.sh
 
 install_missing_packages emscripten cmake make libfast-float-dev
+release_build_settings
 
 # emcc's JavaScript optimiser needs acorn. Without it the build goes on and
 # gives a page whose .js and .wasm do not fit together.
@@ -39,8 +42,23 @@ parts=
 new_temp_dir parts
 packed "$tree/navojna-gred.js" >"$parts/js"
 packed "$tree/navojna-gred.wasm" >"$parts/wasm"
-# The page's own script: its states first, which the tests read too.
-cat web/page_states.js web/page.js >"$parts/page"
+# The page's own script, one script of its parts in this order: each part
+# is one namespace, which those after it use. First its states and the calls
+# between it and the program, which the tests and the link read too.
+page_parts=(canvas picture status console keys window_keys size view_buttons gestures link program
+    module main)
+{
+    cat web/page_states.js
+    printf "var pageCalls = Object.freeze(%s);\n" "$(cat src/page_glue/page_calls.json)"
+    for part in "${page_parts[@]}"; do
+        cat "web/page/$part.js"
+    done
+} >"$parts/page"
+in_folder=(web/page/*.js)
+if [ "${#in_folder[@]}" -ne "${#page_parts[@]}" ]; then
+    echo "web/page/ has parts that scripts/build-web.sh does not put in the page" >&2
+    exit 1
+fi
 awk -v page="$parts/page" -v js="$parts/js" -v wasm="$parts/wasm" '
     function put(file,  line) {
         while ((getline line <file) > 0) print line
@@ -60,7 +78,7 @@ sed "s/@VERSION@/$version/" packaging/web/README.txt >"$parts/README.txt"
 cp LICENSE "$parts/LICENSE"
 cp "$page" "$parts/"
 zip=navojna-gred-$version-web.zip
-(cd "$parts" && utf8_names cmake -E tar cf "$out/$zip" --format=zip navojna-gred.html README.txt LICENSE)
+release_zip "$out/$zip" "$parts" navojna-gred.html README.txt LICENSE
 
 echo "Built $out: $(wc -c <"$page") bytes, $(gzip -9 -n -c "$page" | wc -c) gzipped"
 ls -l "$out"

@@ -7,8 +7,8 @@
 // figures are written out per engine, and copies of the page with a script
 // run before its own.
 //
-// Used by console_test.js, pictures_test.js, page_test.js and
-// failures_test.js, run by scripts/test-web.sh with the settings of
+// Used by every test file here that runs in each engine (all but
+// touch_test.js), run by scripts/test-web.sh with the settings of
 // page_kit.js.
 
 const assert = require('node:assert/strict');
@@ -34,7 +34,7 @@ const prompts = ['Velikost trapeznega navoja =  \n', 'Dolzina ostalega dela gred
 const lastHelpLine = '(H,N) translacija  v z osi \n';
 
 // The pictures' tolerance is webTolerance (pictures.js). The emulation
-// lights per vertex, as Mesa does, and the layer splits each
+// lights per vertex, as Mesa does, and the WebGL shim splits each
 // quad as Mesa does; what is left are edge pixels that another rasteriser
 // (Chromium's SwiftShader) gives to the other side. Firefox and WebKit draw
 // WebGL with Mesa itself. Every comparison's figures are written to
@@ -132,7 +132,7 @@ async function pageConsole(page, lines, endInput) {
 
 // Pictures as the page shows them, and the comparison with a tolerance.
 async function canvasPicture(page) {
-  return page.canvasPicture('#okno');
+  return page.canvasPicture('#platno');
 }
 
 function compare(observed, expected, name, tolerance = webTolerance) {
