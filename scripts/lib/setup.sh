@@ -16,6 +16,7 @@ packages=(
 # What the screen-reader test of the page needs beside the browsers: Orca, the
 # AT-SPI bus and its Python bindings, a session bus, xdotool for its keys and
 # xprop to see the window manager up (tests/web/screen_reader.js).
+# shellcheck disable=SC2034 # used by scripts/test-web.sh
 screen_reader_packages=(
     orca at-spi2-core dbus dbus-x11 python3-pyatspi gir1.2-atspi-2.0 xdotool x11-utils openbox
 )

@@ -133,12 +133,13 @@ check('the keyboard leaves the canvas with Tab both ways, a key\'s button keeps 
   const page = await openProgram(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
   assert.equal(await activeElement(page), 'platno');
-  // The canvas says what it shows, with the four values, and how its keys go.
+  // The canvas says what it shows, with the four values, and how its keys go;
+  // an application's, so that a screen reader leaves its keys to the program.
   assert.deepEqual(await page.evaluate(`(() => {
     const c = document.getElementById('platno');
     return [c.getAttribute('role'), c.getAttribute('aria-label'),
             document.getElementById(c.getAttribute('aria-describedby')).textContent.replace(/\\s+/g, ' ').trim()];
-  })()`), ['img', 'Model gredi s trapeznim navojem: velikost navoja 20, dolžina ostalega dela 50, korak 5, ' +
+  })()`), ['application', 'Model gredi s trapeznim navojem: velikost navoja 20, dolžina ostalega dela 50, korak 5, ' +
     'število ovojev 5', 'Ko je slika izbrana, jo tipke spreminjajo; Tab gre naprej, Escape z gumba tipke nazaj ' +
     'na sliko. Vlečenje po sliki jo zavrti, kolešček ali dva prsta jo povečata ali pomanjšata.']);
   const before = await frameCount(page);
@@ -152,13 +153,15 @@ check('the keyboard leaves the canvas with Tab both ways, a key\'s button keeps 
   // The console, shown before the window, is reached with the keyboard too.
   assert.equal(await page.evaluate(`document.getElementById('izpis').tabIndex`), 0);
 
-  // Enter and Space on a key's button press it, and the focus stays there.
+  // Enter and Space on a key's button press it, and the focus stays there;
+  // the same key again is said with its count, as news.
   await page.evaluate(`document.querySelector('#tipke button[data-tipka="c"]').focus()`);
-  for (const [i, key] of ['Enter', 'Space'].entries()) {
+  for (const [i, [key, said]] of [['Enter', 'C: rotacija okrog x osi'], ['Space', 'C: rotacija okrog x osi (2-krat)']]
+    .entries()) {
     await page.pressKey(key);
     await waitForPicture(page, before + i + 1, 20000);
     assert.equal(await activeElement(page), 'tipka-c', `after ${key}`);
-    await page.waitFor(`document.getElementById('sprememba').textContent === 'C: rotacija okrog x osi'`, 10000,
+    await page.waitFor(`document.getElementById('sprememba').textContent === ${JSON.stringify(said)}`, 10000,
       'what the key changed');
   }
   compare(await canvasPicture(page), linux('key-2'), 'web-button-by-keyboard');

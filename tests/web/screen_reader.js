@@ -13,6 +13,7 @@
 //   heard.said    what Orca said, each utterance's text, in order
 //   heard.keys    the keys it echoed
 //   await browser.evaluate('1 + 1');               // over the engine's protocol
+//   await browser.navigate(url);                   // as the address bar goes
 //   await browser.close(); await reader.stop(); await desktop.stop();
 //
 // Needs a D-Bus session bus (scripts/test-web.sh runs the test inside
@@ -26,7 +27,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
-const { connect, findProgram, startProcess, versionOf, withDeadline } = require('./driver/common.js');
+const { connect, findProgram, startProcess, versionOf } = require('./driver/common.js');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -271,6 +272,11 @@ async function openChromium(url, webgl, { env, profile }) {
         if (result.exceptionDetails) throw new Error(result.exceptionDetails.text);
         return result.result.value;
       },
+      // As the address bar goes (a page's own location.assign may not take
+      // an address of a mebibyte).
+      async navigate(address) {
+        await connection.send('Page.navigate', { url: address }, { sessionId });
+      },
       async close() {
         connection.close();
         await browser.end();
@@ -326,6 +332,9 @@ async function openFirefox(url, webgl, { env, profile }) {
         });
         if (result.type === 'exception') throw new Error(result.exceptionDetails.text);
         return JSON.parse(result.result.value);
+      },
+      async navigate(address) {
+        await connection.send('browsingContext.navigate', { context, url: address, wait: 'none' });
       },
       async close() {
         try {

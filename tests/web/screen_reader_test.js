@@ -18,6 +18,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
+const { pathToFileURL } = require('node:url');
 
 const { serveFolder } = require('./browser.js');
 const { pageName, requireSettings, settings } = require('./page_kit.js');
@@ -115,13 +116,19 @@ async function intoFocusMode(reader, desktop) {
   }
 }
 
-// Loads the page and checks what is said until the first prompt; page is the
-// address, first the output before the first answer.
-async function load(run, browserOpen, first) {
+// Loads the page and checks what is said until the first prompt: first, the
+// output before the first answer. The page's loading message is said once
+// where the engine shows the page to Orca before the program has started:
+// Chromium does; Firefox shows it at its load, by when the program has
+// started on this machine, and its message is gone.
+async function load(run, browserOpen, first, engine) {
   let browser = null;
   await run.step('load', async () => {
     browser = await browserOpen();
   }, { sign: /Velikost trapeznega navoja/, quietMs: 2000, ms: 60000 }, (heard, fail) => {
+    const loading = 'Program se nalaga …';
+    const times = count(heard.said.map(plain).join('\n'), loading);
+    if (times > 1 || (engine === 'chromium' && times !== 1)) fail(`"${loading}" said ${times} times`);
     saidOnceInOrder(heard, fail, first);
     noLogName(heard, fail);
   });
@@ -132,7 +139,7 @@ async function dialogue(desktop, reader, url, engine) {
   const run = scenario('the dialogue', reader);
   const answers = ['20', '50', '5', '5'];
   const { parts } = await outputParts(answers);
-  const browser = await load(run, () => desktop.openBrowser(engine, url), ['Program se nalaga …', ...parts[0]]);
+  const browser = await load(run, () => desktop.openBrowser(engine, url), parts[0], engine);
   try {
     await intoFocusMode(reader, desktop);
     for (let i = 0; i < answers.length; i++) {
@@ -157,7 +164,8 @@ async function dialogue(desktop, reader, url, engine) {
     }
     const keyStep = async (stepName, press, expected) => run.step(stepName, press, { sign: null, quietMs: 2000 },
       (heard, fail) => {
-        const times = heard.said.filter((s) => plain(s) === expected).length;
+        // The same key again may be said with its count.
+        const times = heard.said.filter((s) => plain(s).replace(/ \(\d+-krat\)$/, '') === expected).length;
         if (times !== 1) fail(`"${expected}" said ${times} times, not once`);
         const navigation = heard.said.find((s) => /^No more\b|^Not found\b|^Wrapping to/.test(s));
         if (navigation) fail(`Orca took the key for its own navigation ("${navigation}")`);
@@ -202,8 +210,10 @@ async function dialogue(desktop, reader, url, engine) {
   return run;
 }
 
-// The text of the page's element for a message, said once in the step before.
-async function pageMessageOnce(run, browser, selector) {
+// The text of the page's element for a message, said once in the step before;
+// a message that the page shows while it loads at most once in Firefox, which
+// shows Orca no page before its load (see load).
+async function pageMessageOnce(run, browser, selector, whileLoading = false) {
   const step = run.steps[run.steps.length - 1];
   let text = '';
   try {
@@ -217,7 +227,8 @@ async function pageMessageOnce(run, browser, selector) {
   if (!text) problems.push(`the page shows no message in ${selector}`);
   else {
     const times = step.heard.said.map(plain).join('\n').split(text).length - 1;
-    if (times !== 1) problems.push(`its message "${text}" said ${times} times, not once`);
+    const fine = whileLoading && browser.engine === 'firefox' ? times <= 1 : times === 1;
+    if (!fine) problems.push(`its message "${text}" said ${times} times, not once`);
   }
   step.problems.push(...problems);
   for (const problem of problems) run.failures.push(`${run.name}, ${step.name}: ${problem}\n  Orca said:\n${quote(step.heard.said)}`);
@@ -226,7 +237,7 @@ async function pageMessageOnce(run, browser, selector) {
 async function noteScenario(desktop, reader, url, engine) {
   const run = scenario('a note', reader);
   const { parts, note } = await outputParts(['abc']);
-  const browser = await load(run, () => desktop.openBrowser(engine, url), parts[0]);
+  const browser = await load(run, () => desktop.openBrowser(engine, url), parts[0], engine);
   try {
     await intoFocusMode(reader, desktop);
     await run.step('abc at the first prompt', async () => {
@@ -261,13 +272,14 @@ async function noWebGlScenario(desktop, reader, url, engine) {
 async function longLinkScenario(desktop, reader, url, engine) {
   const run = scenario('a long link', reader);
   const { parts } = await outputParts(['20', '50', '5', '5']);
-  const browser = await load(run, () => desktop.openBrowser(engine, url), parts[0]);
+  // From a file: an address of a mebibyte is more than a request's header holds.
+  const page = pathToFileURL(path.join(settings.webDir, pageName)).href;
+  const browser = await load(run, () => desktop.openBrowser(engine, page), parts[0], engine);
   try {
-    // Too long for a command line: the page goes there itself.
-    await run.step('a link with an answer of a mebibyte', () => browser.evaluate(
-      `(location.assign(location.href + '?odgovori=' + '1'.repeat(1 << 20)), true)`),
-    { sign: /Povezava ni uporabljena/, quietMs: 2500, ms: 60000 });
-    await pageMessageOnce(run, browser, '#povezava-napaka');
+    // Too long for a command line: the browser is sent there as its address bar sends it.
+    await run.step('a link with an answer of a mebibyte', () => browser.navigate(`${page}?odgovori=${'1'.repeat(1 << 20)}`),
+    { sign: engine === 'firefox' ? null : /Povezava ni uporabljena/, quietMs: 2500, ms: 60000 });
+    await pageMessageOnce(run, browser, '#povezava-napaka', true);
   } finally {
     await browser.close();
   }

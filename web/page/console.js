@@ -12,12 +12,28 @@ var pageConsole = (function() {
   var sentLines = []; // every line as sent, for the shared address
 
   // The console keeps the program's two streams as written, each run of one
-  // stream in a span of its own: stdout plain, stderr set apart. The log reads
-  // a note once, as it reads the rest (an alert inside it would be a second
-  // live region, read twice).
+  // stream in a span of its own: stdout plain, stderr set apart.
   var streamClass = { stdout: 'izhod', stderr: 'napake', input: 'vnos', message: 'sporocilo' };
   var last = null;
+  // A screen reader hears the program's words once, from a live region of
+  // their own (#izpis-glas): what it wrote since the page last had its turn,
+  // as one piece, after the focus has moved for it (to the canvas, say). The
+  // console itself is not live: Chromium reads a live <pre> whole again on
+  // each addition, both engines read its name with the news, and the answer
+  // just typed, which the key echo has said already.
+  var heard = document.getElementById('izpis-glas');
+  var toHear = '';
+  function hearSoon(text) {
+    if (!toHear) {
+      setTimeout(function() {
+        if (/\S/.test(toHear)) pageStatus.say(heard, toHear);
+        toHear = '';
+      });
+    }
+    toHear += text;
+  }
   function show(stream, text) {
+    if (stream !== 'input') hearSoon(text);
     var cls = streamClass[stream];
     if (!last || last.className !== cls) {
       last = document.createElement('span');
@@ -73,6 +89,13 @@ var pageConsole = (function() {
     output.focus({ preventScroll: true });
     showNewest();
   }
+  // Said as it is shown: the words of a page's first text are no news to a
+  // screen reader. (Firefox shows a screen reader no page before its load,
+  // by when the program has most often started.)
+  function sayLoading() {
+    var loading = document.getElementById('nalaganje');
+    pageStatus.say(loading, loading.textContent);
+  }
 
   function listen() {
     document.getElementById('vrstica').addEventListener('submit', function(event) {
@@ -103,6 +126,7 @@ var pageConsole = (function() {
     failed: failed,
     waitForTheUser: waitForTheUser,
     focusTheReport: focusTheReport,
+    sayLoading: sayLoading,
     listen: listen,
   };
 })();

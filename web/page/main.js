@@ -7,4 +7,5 @@ pageSize.listen();
 pageViewButtons.listen();
 pageGestures.listen();
 pagePicture.listen();
+pageConsole.sayLoading();
 pageProgram.start();

@@ -20,28 +20,31 @@ var pageHooks = (function() {
       if (!pageLink.answer()) pageConsole.waitForTheUser();
     },
     onWindowShown: function(width, height, keyTable, shaftValues) {
-      pageConsole.closeInput();
       pagePicture.viewFitted();
+      // Named before it takes the focus: a screen reader says the name it has then.
+      pagePicture.name(shaftValues);
       afterFirstPicture = function() {
         pageWindowKeys.makeButtons(keyTable);
-        pagePicture.name(shaftValues);
         pageLink.share();
         pageConsole.dialogueOver();
         pageStatus.state(pageStates.window);
       };
       pageSize.show(pageCanvas.open(width, height));
       pageCanvas.takeTheKeys();
+      // Closed once the focus has left it: Orca in Firefox goes back to a
+      // focused field that is disabled.
+      pageConsole.closeInput();
       pageConsole.showNewest(); // the layout may have changed the console's height
     },
     // The report and key help stand in the console, and a message where the
     // picture would be.
     onNoWindow: function() {
-      pageConsole.closeInput();
       document.getElementById('brez-webgl').hidden = false;
       pageLink.share();
       pageConsole.dialogueOver();
       pageStatus.state(pageStates.noWindow);
       pageConsole.focusTheReport(); // the message is an alert
+      pageConsole.closeInput(); // once the focus has left it
     },
     onContextLost: pageStatus.loseContext,
     onContextRestored: pageStatus.restoreContext,

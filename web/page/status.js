@@ -3,7 +3,8 @@
 /* exported pageStatus */
 // What the page says: its state (the body's data-stanje, pageStates), what
 // changed in the window, said politely after its picture, and the message
-// while the browser has taken the window's WebGL context away.
+// while the browser has taken the window's WebGL context away; and how a
+// live region's words are put, so that a screen reader says them once.
 var pageStatus = (function() {
   var change = document.getElementById('sprememba');
   var contextMessage = document.getElementById('kontekst');
@@ -17,6 +18,15 @@ var pageStatus = (function() {
   var contextLost = false; // and then a key would change a picture that nobody sees
 
   function state(name) { document.body.dataset.stanje = name; }
+
+  // A live region's words, each time in an element of their own: a screen
+  // reader then says only them, not what stood there before, and says them
+  // as news.
+  function say(region, text) {
+    var words = document.createElement('span');
+    words.textContent = text;
+    region.replaceChildren(words);
+  }
 
   function keyPressed(key) {
     var letter = String(key).toUpperCase();
@@ -41,16 +51,23 @@ var pageStatus = (function() {
       sendingGesture = false;
     }
   }
+  // The same change again is said with its count (2-krat, 3-krat): Orca
+  // takes the same words twice in a row for one message, said once.
+  var lastChange = { text: null, times: 0 };
+  function sayChange(text) {
+    lastChange.times = text === lastChange.text ? lastChange.times + 1 : 1;
+    lastChange.text = text;
+    say(change, text + (lastChange.times > 1 ? ' (' + lastChange.times + '-krat)' : ''));
+  }
   function frameDrawn() {
     if (pendingChange === null) return;
-    // The same words again are a change too: the text is emptied first.
-    change.textContent = '';
-    change.textContent = pendingChange;
+    sayChange(pendingChange);
     pendingChange = null;
   }
 
   return {
     state: state,
+    say: say,
     knowKey: function(letter, words) { keyWords[letter] = words; },
     keyPressed: keyPressed,
     duringGesture: duringGesture,
@@ -58,16 +75,17 @@ var pageStatus = (function() {
     sayAfterPicture: function(text) { pendingChange = text; },
     sayNow: function(text) {
       pendingChange = null;
-      change.textContent = text;
+      sayChange(text);
     },
     frameDrawn: frameDrawn,
     contextLost: function() { return contextLost; },
     loseContext: function() {
       contextLost = true;
       pendingChange = null;
+      lastChange.text = null; // a key after the context's return is news again
       change.textContent = '';
-      contextMessage.textContent = 'Brskalnik je sliki vzel WebGL, zato je zdaj ni; tipke je ne ' +
-        'spreminjajo. Ko ga vrne, se vrne ista slika.';
+      say(contextMessage, 'Brskalnik je sliki vzel WebGL, zato je zdaj ni; tipke je ne ' +
+        'spreminjajo. Ko ga vrne, se vrne ista slika.');
     },
     restoreContext: function() {
       contextLost = false;
