@@ -17,22 +17,20 @@ namespace {
 
 constexpr GLsizei vertexStride = floatsPerVertex * sizeof(GLfloat);
 
-// A list keeps what it recorded beside its buffer objects, so that a context
-// that loses them (WebGL's, when the browser takes it back) can be given them
-// again without the list being compiled anew.
+// A list holds its vertices in buffer objects only: no copy stays on the
+// CPU side, where the largest shafts' would cost a fifth more of the heap. A
+// context that loses the buffers has the list compiled again
+// (bufferedForgetBuffers).
 struct List {
     bool compiled;
+    bool empty;         // nothing was recorded: it draws nothing, as it should
     GLuint buffer;      // 0 when the list holds no vertex
     GLuint indexBuffer; // 0 when no draw of it is indexed
     Draw* draws;
     std::size_t drawCount;
-    GLfloat* vertices; // what buffer holds
-    std::size_t vertexFloats;
-    GLushort* indices; // what indexBuffer holds
-    std::size_t indexCount;
 };
 
-constexpr List emptyList{false, 0, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+constexpr List emptyList{false, false, 0, 0, nullptr, 0};
 
 // Everything the layer keeps between calls.
 struct Layer {
@@ -78,44 +76,29 @@ GLuint uploaded(GLenum target, std::size_t bytes, const void* data) {
     return buffer;
 }
 
-// Gives the list's kept vertices (and indices) buffer objects of the current
-// context; false, with no buffer left, when the GL refuses the memory.
-bool uploadList(List& list) {
-    list.buffer = uploaded(GL_ARRAY_BUFFER, list.vertexFloats * sizeof(GLfloat), list.vertices);
-    if (list.buffer != 0 && list.indexCount > 0) {
-        list.indexBuffer =
-            uploaded(GL_ELEMENT_ARRAY_BUFFER, list.indexCount * sizeof(GLushort), list.indices);
-        if (list.indexBuffer == 0) {
-            glDeleteBuffers(1, &list.buffer);
-            list.buffer = 0;
-        }
-    }
-    return list.buffer != 0;
-}
-
 // The recording into a list of its own, its vertices (and indices) in buffer
-// objects and kept; the recording is empty again afterwards.
+// objects; the recording is empty again afterwards. Where the GL refuses the
+// memory the list draws nothing.
 List compiledList(Recording& r) {
     List list = emptyList;
     list.compiled = true;
+    list.empty = !r.failed && r.used == 0;
     if (r.failed) {
         noteOutOfMemory(r.refusedBytes);
     } else if (r.used > 0) {
-        list.vertices = r.vertices;
-        list.vertexFloats = r.used;
-        list.indices = r.indices;
-        list.indexCount = r.indexCount;
-        if (uploadList(list)) {
+        list.buffer = uploaded(GL_ARRAY_BUFFER, r.used * sizeof(GLfloat), r.vertices);
+        if (list.buffer != 0 && r.indexCount > 0) {
+            list.indexBuffer =
+                uploaded(GL_ELEMENT_ARRAY_BUFFER, r.indexCount * sizeof(GLushort), r.indices);
+            if (list.indexBuffer == 0) {
+                glDeleteBuffers(1, &list.buffer);
+                list.buffer = 0;
+            }
+        }
+        if (list.buffer != 0) {
             list.draws = r.draws;
             list.drawCount = r.drawCount;
             r.draws = nullptr;
-            r.vertices = nullptr;
-            r.indices = nullptr;
-        } else {
-            list.vertices = nullptr;
-            list.indices = nullptr;
-            list.indexCount = 0;
-            list.vertexFloats = 0;
         }
     }
     clearRecording(r);
@@ -172,8 +155,6 @@ void releaseList(List& list) {
         glDeleteBuffers(1, &list.indexBuffer);
     }
     free(list.draws);
-    free(list.vertices);
-    free(list.indices);
     list = emptyList;
 }
 
@@ -257,15 +238,23 @@ void bufferedColor3f(GLfloat, GLfloat, GLfloat) {}
 
 void bufferedEdgeFlag(GLboolean) {}
 
-void bufferedRestoreLists() {
+void bufferedForgetBuffers() {
     for (std::size_t i = 0; i < layer.listCount; ++i) {
         List& list = layer.lists[i];
-        list.buffer = 0; // the context that held them is gone
+        list.buffer = 0; // the context that held them is gone: nothing to delete
         list.indexBuffer = 0;
-        if (list.vertices != nullptr) {
-            uploadList(list); // refused, it draws nothing, as a list that ran out of memory
-        }
+        free(list.draws);
+        list.draws = nullptr;
+        list.drawCount = 0;
     }
+}
+
+bool bufferedListDraws(GLuint list) {
+    if (!isListName(list)) {
+        return false;
+    }
+    const List& l = layer.lists[list - 1];
+    return l.compiled && (l.empty || l.buffer != 0);
 }
 
 bool recordingRanOutOfMemory() {

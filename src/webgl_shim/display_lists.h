@@ -35,11 +35,16 @@ void bufferedVertex3f(GLfloat x, GLfloat y, GLfloat z);
 void bufferedColor3f(GLfloat red, GLfloat green, GLfloat blue);
 void bufferedEdgeFlag(GLboolean flag);
 
-// Gives every compiled list buffer objects again from what it recorded, for a
-// context whose objects are gone (WebGL's, given back after it was lost). The
-// old names are dropped, not deleted: they were the context's that is gone.
-// No list is compiled anew.
-void bufferedRestoreLists();
+// For a context whose objects are gone (WebGL's, given back after it was
+// lost): every list forgets its buffer objects, whose names were the lost
+// context's, and draws nothing until it is compiled again. A list keeps no
+// copy of its vertices for this; the program compiles again what it draws.
+void bufferedForgetBuffers();
+
+// Whether the list draws what was compiled into it: false for a list never
+// compiled, one that ran out of memory, was compiled while the context was
+// lost (its buffers refused), or forgot its buffers. A list of nothing draws.
+bool bufferedListDraws(GLuint list);
 
 } // extern "C"
 

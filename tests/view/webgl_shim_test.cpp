@@ -303,18 +303,26 @@ TEST(DisplayLists, CompileAndExecuteDrawsAtTheEndOfTheList) {
 
 // A browser may take the WebGL context away and give it back empty. Here the
 // layer's buffer objects are deleted behind its back, as the context's loss
-// deletes them; given again from what each list recorded, every list draws
-// what it drew before: the shaft (indexed runs) and plain triangles.
-TEST(DisplayLists, ListsGivenAgainToAnEmptiedContextDrawAsBefore) {
+// deletes them, and the new context makes a buffer of its own, which may get
+// one of the old names. The lists forget their buffers without deleting that
+// one, draw nothing and say so; compiled again, as the program compiles its
+// shaft again, each draws what it drew before: the shaft (indexed runs) and
+// plain triangles.
+TEST(DisplayLists, ListsOfALostContextDrawNothingUntilCompiledAgain) {
     setUpScene(dimensionsFor(20, 50, 5, 5));
     const GLuint shaft = bufferedGenLists(2);
-    bufferedNewList(shaft, GL_COMPILE);
-    replayRecordedCalls(layer);
-    bufferedEndList();
     const GLuint triangles = shaft + 1;
-    bufferedNewList(triangles, GL_COMPILE);
-    shape(GL_TRIANGLES, layer, 9);
-    bufferedEndList();
+    const auto compileBoth = [&] {
+        bufferedNewList(shaft, GL_COMPILE);
+        replayRecordedCalls(layer);
+        bufferedEndList();
+        bufferedNewList(triangles, GL_COMPILE);
+        shape(GL_TRIANGLES, layer, 9);
+        bufferedEndList();
+    };
+    compileBoth();
+    EXPECT_TRUE(bufferedListDraws(shaft));
+    EXPECT_TRUE(bufferedListDraws(triangles));
     const Picture shaftBefore = drawn([&] { bufferedCallList(shaft); });
     shapeView();
     const Picture trianglesBefore = drawn([&] { bufferedCallList(triangles); });
@@ -330,13 +338,25 @@ TEST(DisplayLists, ListsGivenAgainToAnEmptiedContextDrawAsBefore) {
         }
     }
     EXPECT_GE(buffers, 3) << "the layer's buffers were not where they were looked for";
-    EXPECT_EQ(backgroundPixels(drawn([&] { bufferedCallList(triangles); })), side * side)
-        << "the lists still draw without their buffers: the loss was not made";
+    GLuint newContexts = 0;
+    glGenBuffers(1, &newContexts);
+    glBindBuffer(GL_ARRAY_BUFFER, newContexts);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     while (glGetError() != GL_NO_ERROR) {
-    } // what the draw from emptied buffers made of it is not the restore's
+    }
 
-    bufferedRestoreLists();
-    expectNoGlError("the lists given again");
+    bufferedForgetBuffers();
+    EXPECT_FALSE(bufferedListDraws(shaft));
+    EXPECT_FALSE(bufferedListDraws(triangles));
+    EXPECT_EQ(backgroundPixels(drawn([&] { bufferedCallList(triangles); })), side * side);
+    expectNoGlError("the lists without their buffers");
+    EXPECT_TRUE(glIsBuffer(newContexts)) << "a buffer of the new context was deleted";
+    glDeleteBuffers(1, &newContexts);
+
+    compileBoth();
+    expectNoGlError("the lists compiled again");
+    EXPECT_TRUE(bufferedListDraws(shaft));
+    EXPECT_TRUE(bufferedListDraws(triangles));
     const PictureTolerance same{0.0, 0};
     EXPECT_TRUE(matchesPicture(drawn([&] { bufferedCallList(triangles); }), trianglesBefore,
                                "restored-triangles", same));
@@ -344,6 +364,17 @@ TEST(DisplayLists, ListsGivenAgainToAnEmptiedContextDrawAsBefore) {
     EXPECT_TRUE(matchesPicture(drawn([&] { bufferedCallList(shaft); }), shaftBefore,
                                "restored-shaft", same));
     glDeleteLists(shaftList, 1);
+}
+
+// A list never compiled does not draw; one of nothing draws (nothing), as
+// it should.
+TEST(DisplayLists, AListOfNothingDrawsAndANameNeverCompiledDoesNot) {
+    const GLuint list = bufferedGenLists(2);
+    EXPECT_FALSE(bufferedListDraws(list));
+    EXPECT_FALSE(bufferedListDraws(0));
+    bufferedNewList(list + 1, GL_COMPILE);
+    bufferedEndList();
+    EXPECT_TRUE(bufferedListDraws(list + 1));
 }
 
 // The recording alone, without GL: which vertices it keeps of a primitive and
