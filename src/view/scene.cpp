@@ -8,7 +8,7 @@ GLuint shaftList;
 
 namespace {
 
-const ShaftDimensions* fittedDimensions; // set by initScene, before any callback
+const ShaftDimensions* fittedDimensions;   // set by initScene, before any callback
 void (*shaftFill)(const ShaftDimensions&); // initScene's fillList
 
 void compileShaftList() {

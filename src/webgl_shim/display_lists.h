@@ -1,10 +1,10 @@
 #pragma once
 
 // Display lists for a GL that has none (WebGL under emscripten's legacy GL
-// emulation): what a list receives while it is compiled is recorded into one
-// vertex array of positions and normals (list_recording.h, without GL) and
-// drawn from a buffer object at its call, through the GL's own fixed-function
-// lighting (display_lists.cpp).
+// emulation): what a list receives while it is compiled is recorded into
+// vertex arrays of positions and normals (list_recording.h, without GL),
+// uploaded into buffer objects a part at a time, and drawn from them at its
+// call, through the GL's own fixed-function lighting (display_lists.cpp).
 //
 // The functions carry names of their own so that a native build can draw
 // through them beside the driver's lists; gl_entry_points.cpp gives them the

@@ -163,6 +163,39 @@ bool endPrimitive(Recording& r) {
     return true;
 }
 
+bool partIsFull(const Recording& r) {
+    if (r.failed || r.used < partVertices * floatsPerVertex) {
+        return false;
+    }
+    if (!r.inPrimitive) {
+        return true;
+    }
+    const std::size_t open = (r.used - r.primitiveStart) / floatsPerVertex;
+    return r.primitiveMode == GL_QUAD_STRIP && open >= 4 && open % 2 == 0;
+}
+
+bool endPart(Recording& r, GLfloat carried[2][floatsPerVertex]) {
+    if (!r.inPrimitive) {
+        return false;
+    }
+    memcpy(carried, r.vertices + r.used - 2 * floatsPerVertex,
+           2 * floatsPerVertex * sizeof(GLfloat));
+    endPrimitive(r);
+    return true;
+}
+
+void startNextPart(Recording& r, bool stripOpen, const GLfloat carried[2][floatsPerVertex]) {
+    r.used = 0;
+    r.indexCount = 0;
+    r.drawCount = 0;
+    if (stripOpen) {
+        beginPrimitive(r, GL_QUAD_STRIP);
+        for (int i = 0; i < 2; ++i) {
+            recordVertex(r, carried[i][0], carried[i][1], carried[i][2], carried[i] + 3);
+        }
+    }
+}
+
 void clearRecording(Recording& r) {
     free(r.vertices);
     free(r.indices);

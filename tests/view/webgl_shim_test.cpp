@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -178,6 +179,10 @@ TEST(DisplayLists, EveryModeInAListAndOutsideOneDrawsAsMesaDrawsIt) {
         // Indices of 16 bits reach 65 536 vertices: the quads where one run
         // of them ends and the next begins (vertices 65 534 to 65 537).
         {"quad strip, two runs of indices", GL_QUAD_STRIP, 140001, 32759},
+        // A long list is uploaded in parts: the quads where the first part
+        // ends and the next begins.
+        {"quad strip, two parts", GL_QUAD_STRIP, static_cast<int>(partVertices) + 40001,
+         static_cast<int>(partVertices) / 2 - 8},
         {"quads", GL_QUADS, 8, 0},
         {"quads, two left over", GL_QUADS, 10, 0},
         {"polygon", GL_POLYGON, 8, 0},
@@ -437,6 +442,75 @@ TEST(ListRecording, KeepsWhatEachModeDrawsAsDrawsWebGlKnows) {
         }
         clearRecording(r);
     }
+}
+
+// The triangles that r's draws make, each as the numbers of its vertices
+// (which the vertices carry in x).
+void addTriangles(const Recording& r, std::vector<std::array<GLfloat, 3>>& triangles) {
+    for (std::size_t i = 0; i < r.drawCount; ++i) {
+        const Draw& d = r.draws[i];
+        ASSERT_EQ(d.mode, static_cast<GLenum>(GL_TRIANGLES));
+        for (GLsizei k = 0; k + 2 < d.count; k += 3) {
+            std::array<GLfloat, 3> corners{};
+            for (int c = 0; c < 3; ++c) {
+                const std::size_t at = d.indexed ? r.indices[d.firstIndex + k + c] : k + c;
+                corners[c] = r.vertices[(d.first + at) * floatsPerVertex];
+            }
+            triangles.push_back(corners);
+        }
+    }
+}
+
+// A long quad strip recorded in parts, as the layer cuts it, gives the same
+// triangles in the same order as in one piece: each part goes on from the
+// last two vertices of the one before, and none holds much more than a
+// part's vertices. Only a quad strip is cut inside; another primitive waits
+// for its end.
+TEST(ListRecording, AStripCutIntoPartsDrawsTheSameTrianglesAsInOnePiece) {
+    const GLfloat normal[3] = {0.0f, 0.0f, 1.0f};
+    const std::size_t vertices = 2 * partVertices + 12345;
+    std::vector<std::array<GLfloat, 3>> whole, cut;
+    Recording r{};
+    beginPrimitive(r, GL_QUAD_STRIP);
+    for (std::size_t i = 0; i < vertices; ++i) {
+        recordVertex(r, static_cast<GLfloat>(i), 0.0f, 0.0f, normal);
+    }
+    endPrimitive(r);
+    addTriangles(r, whole);
+    clearRecording(r);
+    ASSERT_EQ(whole.size(), (vertices / 2 - 1) * 2);
+
+    int parts = 0;
+    beginPrimitive(r, GL_QUAD_STRIP);
+    for (std::size_t i = 0; i < vertices; ++i) {
+        recordVertex(r, static_cast<GLfloat>(i), 0.0f, 0.0f, normal);
+        if (partIsFull(r)) {
+            GLfloat carried[2][floatsPerVertex];
+            const bool stripOpen = endPart(r, carried);
+            EXPECT_TRUE(stripOpen);
+            EXPECT_LE(r.used, (partVertices + 2) * floatsPerVertex);
+            addTriangles(r, cut);
+            free(r.draws); // the part's, as the layer's part takes them
+            r.draws = nullptr;
+            r.drawCount = r.drawCapacity = 0;
+            startNextPart(r, stripOpen, carried);
+            ++parts;
+        }
+    }
+    endPrimitive(r);
+    addTriangles(r, cut);
+    clearRecording(r);
+    EXPECT_EQ(parts, 2);
+    EXPECT_EQ(cut, whole);
+
+    beginPrimitive(r, GL_TRIANGLES);
+    for (std::size_t i = 0; i < partVertices + 3; ++i) {
+        recordVertex(r, 0.0f, 0.0f, 0.0f, normal);
+        ASSERT_FALSE(partIsFull(r)) << "a primitive other than a quad strip cut at " << i;
+    }
+    endPrimitive(r);
+    EXPECT_TRUE(partIsFull(r)) << "a full recording outside a primitive";
+    clearRecording(r);
 }
 
 TEST(ListRecording, ARefusedGrowthLeavesTheArrayAsItWas) {
