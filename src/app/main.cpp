@@ -1,5 +1,6 @@
 #include "app/glut_display.h"
 #include "app/large_blocks.h"
+#include "app/own_streams.h"
 #include "app/shaft_record.h"
 #include "dialogue/dialogue.h"
 #include "mesh/shaft_strips.h"
@@ -21,8 +22,14 @@ constexpr int windowSide = 500; // the window's width and height unless -geometr
 } // namespace
 
 ShaftDimensions shaftDimensions;
+TypedAnswers typedAnswers;
 
 int main(int argc, char** argv) {
+    // A closed stdin, stdout or stderr would be the next file opened: the X
+    // connection, say, where the prompts would then go.
+    if (!openClosedStreamsOnTheNullDevice()) {
+        return 1;
+    }
     // --help and --version answer without a display, and an argument that is
     // neither ours nor GLUT's ends the program before GLUT sees the command line.
     const int answered = answerOwnOption(argc, argv, stdout, stderr);
@@ -44,7 +51,8 @@ int main(int argc, char** argv) {
     // terminal the only thing that wants an answer, and the window appears,
     // focused, once there is a shaft to show. While a person types, the
     // window's context is made and warmed (X only).
-    askShaftParameters(shaftDimensions, stdin, stdout, stderr, warmUpWhileTheFirstAnswerIsAwaited);
+    typedAnswers = askShaftParameters(shaftDimensions, stdin, stdout, stderr,
+                                      warmUpWhileTheFirstAnswerIsAwaited);
     glutCreateWindow("Navojna gred"); // on the warmed context where there is one
     endTheWarmUp();
     endWhenTheWindowIsDestroyed();               // by another client: as if closed (X only)

@@ -10,8 +10,6 @@ namespace {
 
 constexpr std::size_t shownTextLength = 20; // of an answer that could not be read
 
-std::string answered[4]; // answeredText's
-
 // The dialogue reads its input a line at a time and each number from the line
 // it holds. A read by scanf's rules on the stream itself could take a line end
 // while it looks for the rest of a word ("n" and Enter) and then wait for the
@@ -162,10 +160,6 @@ std::string shownBytes(const std::string& bytes) {
     return shown;
 }
 
-const std::string& answeredText(int value) {
-    return answered[value];
-}
-
 void printReport(const ShaftDimensions& dims, FILE* out) {
     printConsole(out, "Izbral si: \n\n");
     printConsole(out, "Velikost trapeznega navoja je = %f\n", static_cast<double>(dims.threadSize));
@@ -189,19 +183,17 @@ void printKeyHelp(FILE* out) {
     printConsole(out, "(H,N) translacija  v z osi \n");
 }
 
-void askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE* err,
-                        void (*firstAnswerAwaited)(FILE* in)) {
-    dims.threadSize = defaultThreadSize;
-    dims.restLength = defaultRestLength;
-    dims.pitch = defaultPitch;
-    dims.turnCount = defaultTurnCount;
+TypedAnswers askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE* err,
+                                void (*firstAnswerAwaited)(FILE* in)) {
+    float threadSize = defaultThreadSize;
+    double restLength = defaultRestLength;
+    float pitch = defaultPitch;
+    float turnCount = defaultTurnCount;
+    TypedAnswers answered;
 
     printConsole(out, "Dobrodosli v programu za 3D izris trapezne navojne gredi   \n");
     printConsole(out, "Podaj naslednje podatke za izris gredi\n");
 
-    for (std::string& typed : answered) {
-        typed.clear();
-    }
     startInput(in);
     Reading reading{in, out, err, {}, true, false, false};
     printConsole(out, "Velikost trapeznega navoja =  \n");
@@ -209,16 +201,17 @@ void askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE* err,
         fflush(out);
         firstAnswerAwaited(in);
     }
-    readValue(reading, "Velikost trapeznega navoja", maxLength, dims.threadSize, answered[0]);
+    readValue(reading, "Velikost trapeznega navoja", maxLength, threadSize, answered[0]);
     printConsole(out, "Dolzina ostalega dela gredi =  \n");
-    readValue(reading, "Dolzina ostalega dela gredi", maxLength, dims.restLength, answered[1]);
+    readValue(reading, "Dolzina ostalega dela gredi", maxLength, restLength, answered[1]);
     printConsole(out, "Korak trapeznega navoja = \n");
-    readValue(reading, "Korak trapeznega navoja", maxLength, dims.pitch, answered[2]);
+    readValue(reading, "Korak trapeznega navoja", maxLength, pitch, answered[2]);
     printConsole(out, S_CARON "tevilo ovojev = \n\n");
-    readValue(reading, "Stevilo ovojev", maxTurnCount, dims.turnCount, answered[3]);
+    readValue(reading, "Stevilo ovojev", maxTurnCount, turnCount, answered[3]);
 
-    deriveDimensions(dims);
+    dims = dimensionsFor(threadSize, restLength, pitch, turnCount);
     printReport(dims, out);
     printKeyHelp(out);
     fflush(out);
+    return answered;
 }

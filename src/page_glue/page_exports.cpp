@@ -43,7 +43,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pageShaftValues() {
     for (int i = 0; i < 4; ++i) {
         char value[32];
         snprintf(value, sizeof value, "%g", values[i]);
-        text += (i > 0 ? "\t" : "") + (answeredText(i).empty() ? value : answeredText(i));
+        text += (i > 0 ? "\t" : "") + (typedAnswers[i].empty() ? value : typedAnswers[i]);
     }
     return text.c_str();
 }
@@ -60,8 +60,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE double pageLongestAnswer() {
 // small one; true before that, when there is none).
 extern "C" EMSCRIPTEN_KEEPALIVE bool pageRestoreContext(int width, int height) {
     setSceneState();
-    bufferedForgetBuffers();
+    shimForgetBuffers();
     compileShaftListAgain();
     glViewport(0, 0, width, height);
-    return shaftList == 0 || bufferedListDraws(shaftList);
+    return shaftList == 0 || shimListDraws(shaftList);
 }

@@ -23,8 +23,15 @@ struct ShaftDimensions {
     double chamferSize; // inset and depth of the chamfer at the start
 };
 
-// Fills the derived fields from the four entered ones, in their order.
-void deriveDimensions(ShaftDimensions& dims);
+// What an entered value is when its answer is missing, unreadable or refused.
+constexpr float defaultThreadSize = 20.0f;
+constexpr double defaultRestLength = 0.0;
+constexpr float defaultPitch = 5.0f;
+constexpr float defaultTurnCount = 5.0f;
+
+// The record of four entered values: those, and every field derived from them
+// in their order (deriveDimensions).
+ShaftDimensions dimensionsFor(float threadSize, double restLength, float pitch, float turnCount);
 
 // The axial length of the threaded section. Both factors are single precision,
 // so their product is exact in double precision.

@@ -1,11 +1,11 @@
-// The GL side of the web build's display lists: a recording (list_recording.h)
+// The GL side of the web build's display lists: a capture (list_capture.h)
 // uploaded into buffer objects part by part while the list is compiled, and
 // drawn from them at glCallList.
 
 // Buffer objects are GL 1.5; a native libGL declares them only on request.
 #define GL_GLEXT_PROTOTYPES 1
 #include "webgl_shim/display_lists.h"
-#include "webgl_shim/list_recording.h"
+#include "webgl_shim/list_capture.h"
 
 #include <GL/glext.h>
 
@@ -17,7 +17,7 @@ namespace {
 
 constexpr GLsizei vertexStride = floatsPerVertex * sizeof(GLfloat);
 
-// A part of a list (list_recording.h): its vertices, and the indices of its
+// A part of a list (list_capture.h): its vertices, and the indices of its
 // indexed draws, in buffer objects of their own.
 struct Part {
     GLuint buffer;
@@ -29,7 +29,7 @@ struct Part {
 // A list holds its vertices in buffer objects only, uploaded part by part
 // while it is compiled: no copy stays on the CPU side, and no more than a
 // part is held there at a time. A context that loses the buffers has the list
-// compiled again (bufferedForgetBuffers).
+// compiled again (shimForgetBuffers).
 struct List {
     bool compiled;
     bool complete; // every part is in its buffers; else the list draws nothing
@@ -42,30 +42,30 @@ struct List {
 constexpr List emptyList{false, false, nullptr, 0, 0, 0};
 constexpr List listBeingBuilt{true, true, nullptr, 0, 0, 0};
 
-// Everything the layer keeps between calls.
-struct Layer {
+// Everything the shim keeps between calls.
+struct Shim {
     List* lists; // by name: name n is lists[n - 1]
     std::size_t listCount;
     std::size_t listCapacity;
-    Recording recording; // a list between glNewList and glEndList, or one primitive
-    List building;       // the parts of what is recorded, uploaded so far
-    GLuint openList;     // 0 outside glNewList ... glEndList
-    bool executeOnEnd;   // GL_COMPILE_AND_EXECUTE
-    GLfloat normal[3];   // GL's current normal
-    bool outOfMemory;    // the note has gone to stderr
+    Capture capture;   // a list between glNewList and glEndList, or one primitive
+    List building;     // the parts of what is captured, uploaded so far
+    GLuint openList;   // 0 outside glNewList ... glEndList
+    bool executeOnEnd; // GL_COMPILE_AND_EXECUTE
+    GLfloat normal[3]; // GL's current normal
+    bool outOfMemory;  // the note has gone to stderr
 };
 
-Layer layer{nullptr, 0, 0, Recording{}, listBeingBuilt, 0, false, {0.0f, 0.0f, 1.0f}, false};
+Shim shim{nullptr, 0, 0, Capture{}, listBeingBuilt, 0, false, {0.0f, 0.0f, 1.0f}, false};
 
 // One note for the whole run: the shaft's picture stays empty.
 void noteOutOfMemory(std::size_t bytes) {
-    if (!layer.outOfMemory) {
+    if (!shim.outOfMemory) {
         fprintf(stderr,
                 "Za model gredi ni dovolj pomnilnika (zmanjkalo ga je pri %zu MiB); "
                 "slika ostane prazna.\n",
                 (bytes + (1 << 20) - 1) >> 20);
     }
-    layer.outOfMemory = true;
+    shim.outOfMemory = true;
 }
 
 // Reads the GL's errors so far: whether one was GL_OUT_OF_MEMORY. Bounded, as
@@ -114,11 +114,11 @@ void releaseParts(List& list) {
     list.partCount = list.partCapacity = 0;
 }
 
-// What the recording holds now, uploaded as the next part of the list being
-// built; the part takes the recording's draws, and its vertex and index
+// What the capture holds now, uploaded as the next part of the list being
+// built; the part takes the capture's draws, and its vertex and index
 // arrays stay for the next part. A part that cannot be kept leaves the list
 // incomplete.
-void addPart(List& building, Recording& r) {
+void addPart(List& building, Capture& r) {
     if (r.failed || r.drawCount == 0) {
         return;
     }
@@ -146,33 +146,33 @@ void addPart(List& building, Recording& r) {
     building.parts[building.partCount++] = part;
 }
 
-// A part's worth recorded: uploaded, and the recording goes on in a new part
+// A part's worth captured: uploaded, and the capture goes on in a new part
 // (an open quad strip from its last two vertices).
 void cutIfFull() {
-    Recording& r = layer.recording;
+    Capture& r = shim.capture;
     if (!partIsFull(r)) {
         return;
     }
     GLfloat carried[2][floatsPerVertex];
     const bool stripOpen = endPart(r, carried);
-    addPart(layer.building, r);
+    addPart(shim.building, r);
     startNextPart(r, stripOpen, carried);
 }
 
 // The list being built, with its last part, as a list of its own; the
-// recording is empty again and a new list is begun. A list that ran out of
+// capture is empty again and a new list is begun. A list that ran out of
 // memory, or of which a part could not be uploaded, draws nothing: a shaft
 // with a part missing would be worse than none.
 List finishedList() {
-    Recording& r = layer.recording;
-    List& building = layer.building;
+    Capture& r = shim.capture;
+    List& building = shim.building;
     if (r.failed) {
         noteOutOfMemory(r.refusedBytes);
         building.complete = false;
     } else {
         addPart(building, r);
     }
-    clearRecording(r);
+    clearCapture(r);
     if (refusedMemory()) {
         noteOutOfMemory(building.bytes);
         building.complete = false;
@@ -239,93 +239,93 @@ void releaseList(List& list) {
 }
 
 bool isListName(GLuint list) {
-    return list != 0 && list <= layer.listCount;
+    return list != 0 && list <= shim.listCount;
 }
 
 } // namespace
 
-GLuint bufferedGenLists(GLsizei range) {
+GLuint shimGenLists(GLsizei range) {
     if (range <= 0) {
         return 0;
     }
-    const std::size_t count = layer.listCount + static_cast<std::size_t>(range);
+    const std::size_t count = shim.listCount + static_cast<std::size_t>(range);
     std::size_t refusedBytes = 0;
-    if (!growArray(layer.lists, layer.listCapacity, count, refusedBytes)) {
+    if (!growArray(shim.lists, shim.listCapacity, count, refusedBytes)) {
         noteOutOfMemory(refusedBytes);
         return 0;
     }
-    for (std::size_t i = layer.listCount; i < count; ++i) {
-        layer.lists[i] = emptyList;
+    for (std::size_t i = shim.listCount; i < count; ++i) {
+        shim.lists[i] = emptyList;
     }
-    const GLuint first = static_cast<GLuint>(layer.listCount + 1);
-    layer.listCount = count;
+    const GLuint first = static_cast<GLuint>(shim.listCount + 1);
+    shim.listCount = count;
     return first;
 }
 
-void bufferedNewList(GLuint list, GLenum mode) {
-    if (!isListName(list) || layer.openList != 0 || layer.recording.inPrimitive) {
+void shimNewList(GLuint list, GLenum mode) {
+    if (!isListName(list) || shim.openList != 0 || shim.capture.inPrimitive) {
         return; // GL's invalid value and invalid operation: nothing happens
     }
-    layer.openList = list;
-    layer.executeOnEnd = mode == GL_COMPILE_AND_EXECUTE;
+    shim.openList = list;
+    shim.executeOnEnd = mode == GL_COMPILE_AND_EXECUTE;
     refusedMemory(); // what the GL refused before is not this list's
 }
 
-void bufferedEndList() {
-    if (layer.openList == 0) {
+void shimEndList() {
+    if (shim.openList == 0) {
         return;
     }
-    endPrimitive(layer.recording); // a primitive left open ends with the list
-    List& list = layer.lists[layer.openList - 1];
+    endPrimitive(shim.capture); // a primitive left open ends with the list
+    List& list = shim.lists[shim.openList - 1];
     releaseList(list);
     list = finishedList();
-    const GLuint compiled = layer.openList;
-    layer.openList = 0;
-    if (layer.executeOnEnd) {
-        bufferedCallList(compiled);
+    const GLuint compiled = shim.openList;
+    shim.openList = 0;
+    if (shim.executeOnEnd) {
+        shimCallList(compiled);
     }
 }
 
-void bufferedCallList(GLuint list) {
-    if (!isListName(list) || layer.openList != 0) {
-        return; // calls inside a list are not recorded: nothing here needs them
+void shimCallList(GLuint list) {
+    if (!isListName(list) || shim.openList != 0) {
+        return; // calls inside a list are not captured: nothing here needs them
     }
-    drawList(layer.lists[list - 1]);
+    drawList(shim.lists[list - 1]);
 }
 
-void bufferedBegin(GLenum mode) {
-    if (layer.openList == 0 && !layer.recording.inPrimitive) {
+void shimBegin(GLenum mode) {
+    if (shim.openList == 0 && !shim.capture.inPrimitive) {
         refusedMemory(); // as at glNewList, for a primitive drawn at its glEnd
     }
-    beginPrimitive(layer.recording, mode);
+    beginPrimitive(shim.capture, mode);
 }
 
-void bufferedEnd() {
-    if (endPrimitive(layer.recording) && layer.openList == 0) { // immediate mode: draw it now
+void shimEnd() {
+    if (endPrimitive(shim.capture) && shim.openList == 0) { // immediate mode: draw it now
         List once = finishedList();
         drawList(once);
         releaseList(once);
     }
 }
 
-void bufferedNormal3f(GLfloat x, GLfloat y, GLfloat z) {
-    layer.normal[0] = x;
-    layer.normal[1] = y;
-    layer.normal[2] = z;
+void shimNormal3f(GLfloat x, GLfloat y, GLfloat z) {
+    shim.normal[0] = x;
+    shim.normal[1] = y;
+    shim.normal[2] = z;
 }
 
-void bufferedVertex3f(GLfloat x, GLfloat y, GLfloat z) {
-    recordVertex(layer.recording, x, y, z, layer.normal);
+void shimVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+    captureVertex(shim.capture, x, y, z, shim.normal);
     cutIfFull();
 }
 
-void bufferedColor3f(GLfloat, GLfloat, GLfloat) {}
+void shimColor3f(GLfloat, GLfloat, GLfloat) {}
 
-void bufferedEdgeFlag(GLboolean) {}
+void shimEdgeFlag(GLboolean) {}
 
-void bufferedForgetBuffers() {
-    for (std::size_t i = 0; i < layer.listCount; ++i) {
-        List& list = layer.lists[i];
+void shimForgetBuffers() {
+    for (std::size_t i = 0; i < shim.listCount; ++i) {
+        List& list = shim.lists[i];
         for (std::size_t p = 0; p < list.partCount; ++p) {
             free(list.parts[p].draws); // the buffers were the lost context's: nothing to delete
         }
@@ -336,10 +336,10 @@ void bufferedForgetBuffers() {
     }
 }
 
-bool bufferedListDraws(GLuint list) {
-    return isListName(list) && layer.lists[list - 1].compiled && layer.lists[list - 1].complete;
+bool shimListDraws(GLuint list) {
+    return isListName(list) && shim.lists[list - 1].compiled && shim.lists[list - 1].complete;
 }
 
-bool recordingRanOutOfMemory() {
-    return layer.outOfMemory;
+bool shimRanOutOfMemory() {
+    return shim.outOfMemory;
 }

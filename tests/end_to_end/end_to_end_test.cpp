@@ -363,6 +363,50 @@ TEST_F(EndToEnd, HelpAndVersionFailOnAnOutputThatCannotBeWritten) {
     }
 }
 
+struct ClosedStreamsCase {
+    const char* closing; // the shell's redirections that close them
+    std::vector<int> closed;
+    std::string printed, complained; // what the streams left open get
+};
+
+// A launcher or a service manager may start the program with its stdin,
+// stdout or stderr closed. The X connection, the next file the program opens,
+// must not take a closed one's number: the prompts would go into the X socket
+// and no window ever come (stdout), the answers be read from it (stdin), a
+// note sent there (stderr). Each closed one is the null device, and the
+// program runs as with it open: the window comes and closes with status 0,
+// and a closed stdin is an input that has ended, so the values not given
+// keep their defaults, without a note.
+TEST_F(EndToEnd, AClosedStreamIsTheNullDeviceAndTheProgramRunsAsEver) {
+    const std::string input = "20\nx\n"; // the second answer gets a note on stderr
+    const std::string note = unreadableNote("Dolzina ostalega dela gredi", "x");
+    const std::string printed = transcript(shortShaftReport);
+    const ClosedStreamsCase cases[] = {
+        {">&-", {1}, "", note},
+        {"<&-", {0}, printed, ""},
+        {"2>&-", {2}, printed, ""},
+        {"<&- >&- 2>&-", {0, 1, 2}, "", ""},
+    };
+    for (const ClosedStreamsCase& c : cases) {
+        SCOPED_TRACE(c.closing);
+        ASSERT_TRUE(
+            launch({"sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.closing, viewerBinary()}));
+        writeInput(program, input);
+        if (!waitUntilDrawn()) {
+            continue; // the next case ends this program
+        }
+        for (int stream : c.closed) {
+            EXPECT_EQ(linkTarget("/proc/" + std::to_string(program.pid) + "/fd/" +
+                                 std::to_string(stream)),
+                      "/dev/null")
+                << "stream " << stream;
+        }
+        EXPECT_EQ(closeAndWait(), 0);
+        EXPECT_EQ(program.printed, c.printed);
+        EXPECT_EQ(program.complained, c.complained);
+    }
+}
+
 // The program in a real terminal: tmux runs it in a pane, the test types the
 // answers, reads the screen and the bytes the program wrote to the terminal.
 // The command typed runs a copy of the program in a folder whose path has

@@ -403,9 +403,9 @@ TEST(Dialogue, KeepsTheTextEachValueWasReadFrom) {
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(std::string("input: ") + c.input);
-        runDialogue(c.input);
+        const DialogueRun run = runDialogue(c.input);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(answeredText(i), c.typed[i]) << "value " << i;
+            EXPECT_EQ(run.typed[i], c.typed[i]) << "value " << i;
         }
     }
 }
