@@ -42,7 +42,9 @@
 //
 // The dialogue rows take every column; the window rows take those that a
 // person there has (no size or reset in full screen; a key held is the key
-// column). One row more is given back while the dialogue still runs.
+// column). One row more is given back while the dialogue still runs, and one
+// is given back without memory for the shaft's buffers: the page says so
+// and never that the picture is back.
 //
 // Run by scripts/test-web.sh, with the settings of page_kit.js.
 
@@ -114,6 +116,10 @@ const lossMessageScript = `(() => {
 
 async function expectLossMessage(page, where) {
   await page.waitFor(`${lossMessageScript}.count > 0`, 10000, `the loss's message (${where})`);
+  // In view once the page has scrolled to it (after full screen has ended,
+  // say); what is wrong is told below.
+  await page.waitFor(`(({ count, inView, withTheFocus }) => count === 1 && inView && withTheFocus)(` +
+    `${lossMessageScript})`, 5000, `the loss's message in view (${where})`).catch(() => {});
   const message = await page.evaluate(lossMessageScript);
   assert.equal(message.count, 1, `${where}: the loss is said ${message.count} times`);
   assert.ok(message.inView, `${where}: the loss's message is out of view`);
@@ -203,10 +209,21 @@ async function savedPictureQuietly(page) {
 }
 
 async function startAgainColumn(page) {
-  await page.evaluate(`document.getElementById('znova').click()`);
-  await page.waitFor(`!location.search && ${stateIs(states.waiting)} && ` +
-    `document.getElementById('izpis').textContent === ${JSON.stringify(greeting + prompts[0])}`, 30000,
-  'the dialogue anew after "Znova od začetka"');
+  // Clicked after the script's answer: the page goes away with the click.
+  await page.evaluate(`setTimeout(() => document.getElementById('znova').click()), true`);
+  // A question to the old page as it goes may fail: it is asked again of the
+  // new one, within the one deadline.
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    try {
+      await page.waitFor(`!location.search && ${stateIs(states.waiting)}`, Math.max(1000, deadline - Date.now()),
+        'the dialogue anew after "Znova od začetka"');
+      break;
+    } catch (error) {
+      if (/^waited /.test(error.message) || Date.now() > deadline) throw error;
+    }
+  }
+  assert.equal(await page.evaluate(`document.getElementById('izpis').textContent`), greeting + prompts[0]);
 }
 
 // The rows of the dialogue: lost at a moment of it (before, at a prompt,
@@ -381,6 +398,41 @@ check('key held: lost while C repeats, let go after the context is back: the pic
   await page.evaluate(sendC('keyup', false));
   await page.evaluate(twoFrames);
   compare(await canvasPicture(page), linux('key-3'), 'context-key-held-restored');
+  await noExceptions(page);
+});
+
+// Given back, but the browser refuses the memory for the shaft's buffers
+// (its GL says GL_OUT_OF_MEMORY once): the page says that the picture could
+// not be drawn again and what to do, and never that it is back.
+check('given back without memory for the shaft: said so, never that the picture is back', async (t) => {
+  const page = await openProgram(t, query);
+  await waitForPicture(page);
+  assert.equal(await page.evaluate(loseContext), true);
+  await expectLossMessage(page, 'picture');
+  await page.evaluate(`(() => {
+    const gl = Module.ctx;
+    const getError = gl.getError;
+    // More than the reads that clear what came before a list: the shim's
+    // check after the list's uploads is refused too.
+    let refusals = 20;
+    gl.getError = function() {
+      if (refusals > 0 && !gl.isContextLost()) {
+        refusals--;
+        return gl.OUT_OF_MEMORY;
+      }
+      return getError.call(gl);
+    };
+    return true;
+  })()`);
+  const frames = await frameCount(page);
+  await page.evaluate(restoreContext);
+  await page.waitFor(`/ni bilo mogoče narisati/.test(document.getElementById('kontekst').textContent)`, 30000,
+    'the word that the picture could not be drawn again');
+  assert.match(await page.evaluate(`document.getElementById('kontekst').textContent`), /naložite/);
+  await page.waitFor(`Number(document.body.dataset.slike) > ${frames}`, 10000, 'a frame with the context back');
+  await page.evaluate(twoFrames);
+  assert.doesNotMatch(await statusText(page), /spet na voljo: slika/, 'the page says the picture is back');
+  assert.match(await consoleText(page, 'napake'), /ni dovolj pomnilnika/);
   await noExceptions(page);
 });
 
