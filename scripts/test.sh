@@ -27,19 +27,6 @@ elif [ $# -gt 0 ]; then
     exit 2
 fi
 
-# make_test_locale: the terminal tests also run the dialogue in a locale with a
-# decimal comma, sl_SI.UTF-8, which a fresh machine has not generated.
-make_test_locale() {
-    locale -a 2>/dev/null | grep -qx 'sl_SI.utf8' && return 0
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "The tests need the locale sl_SI.UTF-8. Generate it with:" >&2
-        echo "  sudo localedef -i sl_SI -f UTF-8 sl_SI.UTF-8" >&2
-        exit 1
-    fi
-    echo "Generating the locale sl_SI.UTF-8 for the tests"
-    localedef -i sl_SI -f UTF-8 sl_SI.UTF-8
-}
-
 # run_from_a_student_folder: the whole run goes on in a copy of the clone in a
 # folder whose path has blanks and the letters ž, č and š, as a student's
 # clone may well have ("Moji projekti/Žiga"). Every script and test must work
@@ -84,6 +71,8 @@ fi
 
 use_test_display
 
+# Another package's install may have rebuilt the locale archive since.
+make_test_locale
 ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600 "$@"
 if $native_only; then
     echo "Native tests passed; scripts/test.sh without --native runs the rest."

@@ -1,6 +1,7 @@
 #include "dialogue/dialogue.h"
 #include "dialogue/console.h"
 #include "number_read/number_read.h"
+#include "platform/console.h"
 
 #include <cmath>
 #include <cstring>
@@ -34,7 +35,7 @@ struct Reading {
 };
 
 int nextByte(Reading& reading) {
-    const int c = reading.inputEnded ? EOF : inputByte(reading.in);
+    const int c = reading.inputEnded ? EOF : consoleInputByte(reading.in);
     reading.inputEnded = c == EOF;
     return c;
 }
@@ -50,11 +51,15 @@ bool isLineEnd(int c) {
     return c == '\n' || c == '\r';
 }
 
+// The most of a line that is held: the longest answer that is read, and one
+// byte more, which tells whether an answer of that length ends there.
+constexpr std::size_t longestHeld = longestAnswerText + 1;
+
 // Appends the line's next characters to reading.line, up to its line end
-// (kept) or until it holds longestAnswerText.
+// (kept) or until it holds longestHeld.
 void readOn(Reading& reading) {
     int c = 0;
-    while (reading.line.size() < longestAnswerText && (c = nextByte(reading)) != EOF) {
+    while (reading.line.size() < longestHeld && (c = nextByte(reading)) != EOF) {
         reading.line += static_cast<char>(c);
         if (isLineEnd(c)) {
             break;
@@ -65,7 +70,7 @@ void readOn(Reading& reading) {
 
 // Makes reading.line begin with the next answer, past the white space before
 // it (line ends included, since the read would skip them all the same), and
-// hold as much of the answer's line as longestAnswerText allows. False at the
+// hold as much of the answer's line as longestHeld allows. False at the
 // end of input.
 bool holdNextAnswer(Reading& reading) {
     std::size_t start;
@@ -194,7 +199,7 @@ TypedAnswers askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE
     printConsole(out, "Dobrodosli v programu za 3D izris trapezne navojne gredi   \n");
     printConsole(out, "Podaj naslednje podatke za izris gredi\n");
 
-    startInput(in);
+    startConsoleInput(in);
     Reading reading{in, out, err, {}, true, false, false};
     printConsole(out, "Velikost trapeznega navoja =  \n");
     if (firstAnswerAwaited != nullptr) {

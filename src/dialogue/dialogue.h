@@ -2,7 +2,6 @@
 
 #include "record/shaft_dimensions.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -13,16 +12,12 @@
 constexpr double maxLength = 1e9;    // thread size, rest length and pitch, either sign
 constexpr double maxTurnCount = 1e4; // turn count, either sign
 
-// The most of one answer's text that the dialogue holds, from where the
-// answer begins to its line end: far more than any answer, and a bound on the
-// memory an endless line can take. What stands before the answer on its line
-// does not count; an answer that runs on beyond it is not read.
+// The longest answer that is read, in bytes of its own text from where it
+// begins (what stands before it on its line does not count): a mebibyte, far
+// more than any answer, and a bound on the memory an endless line can take.
+// An answer of exactly this length is read; a longer one is not, and gets
+// the note of an answer that cannot be read.
 constexpr std::size_t longestAnswerText = 1 << 20;
-
-// The text that each value was read from, as typed ("1e-300" where the value
-// is 0, "123456789" where it is 123456792), in the order asked; empty where
-// the value kept its default.
-using TypedAnswers = std::array<std::string, 4>;
 
 // Greets the user, asks for the four values, fills every field of dims and prints
 // the report and the key help; returns the text each value was read from. A

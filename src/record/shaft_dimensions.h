@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string>
+
 // The dimensions of the shaft: the four entered values and what follows from them.
 // The entered thread size, pitch and turn count stay single precision, as read;
 // everything derived is double precision.
@@ -22,6 +25,11 @@ struct ShaftDimensions {
     double doublePitch; // length of the run-out neck behind the thread
     double chamferSize; // inset and depth of the chamfer at the start
 };
+
+// The text that each entered value was read from, as typed ("1e-300" where
+// the value is 0, "123456789" where it is 123456792), in the order asked;
+// empty where the value kept its default.
+using TypedAnswers = std::array<std::string, 4>;
 
 // What an entered value is when its answer is missing, unreadable or refused.
 constexpr float defaultThreadSize = 20.0f;

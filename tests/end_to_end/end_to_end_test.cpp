@@ -12,6 +12,7 @@
 #include "support/terminal_pane.h"
 #include "support/transcript.h"
 #include "support/viewer_process.h"
+#include "tools/wait_until.h"
 #include "tools/xwindow.h"
 #include "version/version.h"
 
@@ -26,6 +27,35 @@ namespace {
 class EndToEnd : public ProgramWindowTest {
   protected:
     EndToEnd() : ProgramWindowTest(15000) {}
+
+    // Whether the locale with a decimal comma, sl_SI.UTF-8, is there, waiting
+    // for it a while: without it the program would quietly run in the C
+    // locale. scripts/test.sh generates it and lists it in /etc/locale.gen;
+    // locale-gen, which a package's install may run meanwhile, removes the
+    // whole locale archive before it makes each listed locale again.
+    static bool decimalCommaLocaleIsThere() {
+        const bool there = waitUntil(
+            [] {
+                FILE* locales = popen("locale -a", "r");
+                if (locales == nullptr) {
+                    return false;
+                }
+                const std::string known = readToEnd(locales);
+                pclose(locales);
+                return ("\n" + known).find("\nsl_SI.utf8\n") != std::string::npos;
+            },
+            localeWaitMs, 200);
+        if (!there) {
+            ADD_FAILURE() << "no locale sl_SI.UTF-8 within " << localeWaitMs / 1000
+                          << " s: generate it and list it in /etc/locale.gen so that it stays, as "
+                             "scripts/test.sh does (localedef -i sl_SI -f UTF-8 sl_SI.UTF-8; echo "
+                             "'sl_SI.UTF-8 UTF-8' >>/etc/locale.gen)";
+        }
+        return there;
+    }
+
+    // locale-gen makes a locale in seconds, more on a loaded machine.
+    static constexpr int localeWaitMs = 120000;
 };
 
 TEST_F(EndToEnd, DialogueOverAPipePromptsBeforeEachReadAndPrintsExactBytes) {
@@ -52,6 +82,9 @@ TEST_F(EndToEnd, DialogueOverAPipeIsTheSameInEveryLocale) {
          transcript(report("20.000000", "5.000000", "5.000000", "5.000000", "37.000000")),
          unreadableNote("Korak trapeznega navoja", ",5", true)});
     for (const char* locale : {"LANG=C.UTF-8", "LC_ALL=sl_SI.UTF-8"}) {
+        if (std::string(locale).find("sl_SI") != std::string::npos) {
+            ASSERT_TRUE(decimalCommaLocaleIsThere());
+        }
         for (const DialogueCase& c : cases) {
             SCOPED_TRACE(std::string(locale) + ", " + c.name);
             ASSERT_TRUE(launch(
@@ -530,13 +563,7 @@ TEST_F(Terminal, AUtf8TerminalGetsExactlyTheDialogueInUtf8) {
 // a locale with a decimal comma (Slovenian) the answers still take a point.
 // scripts/test.sh generates sl_SI.UTF-8.
 TEST_F(Terminal, ADecimalCommaLocaleStillReadsDecimalPoints) {
-    FILE* locales = popen("locale -a", "r");
-    ASSERT_NE(locales, nullptr);
-    const std::string known = readToEnd(locales);
-    pclose(locales);
-    ASSERT_NE(known.find("sl_SI.utf8"), std::string::npos)
-        << "no locale sl_SI.UTF-8: generate it (localedef -i sl_SI -f UTF-8 sl_SI.UTF-8), as "
-           "scripts/test.sh does";
+    ASSERT_TRUE(decimalCommaLocaleIsThere());
 
     const std::vector<std::string> answers = {"20.5", "12.5", "4", "3.5"};
     ASSERT_TRUE(runTyped("sl_SI.UTF-8", answers));
