@@ -289,6 +289,28 @@ TEST_F(EndToEnd, AFailureOnItsWayOutKeepsItsStatusThoughTheWindowGoes) {
     }
 }
 
+// glibc's malloc bounds that the program sets at its start (platform/x11/start.cpp)
+// are in force in the program as built: a block of 16 MiB comes from the heap
+// and stays there when freed, where glibc's own bounds would hand it out by
+// mmap and give the heap's top back. Seen at glutInit by a probe preloaded
+// into a copy of the program (malloc_bounds_probe.cpp), by its bare name as
+// in the test above.
+TEST_F(EndToEnd, TheMallocBoundsAreInForceInTheProgramAsBuilt) {
+    const std::string preload = copyIntoStudentFolder(NAVOJNA_MALLOC_BOUNDS_PROBE);
+    const std::string binary = copyIntoStudentFolder(viewerBinary());
+    ASSERT_NE(preload, "") << "no copy of " << NAVOJNA_MALLOC_BOUNDS_PROBE << " in "
+                           << studentFolder();
+    ASSERT_NE(binary, "") << "no copy of " << viewerBinary() << " in " << studentFolder();
+    ASSERT_TRUE(
+        launch({"env", "LD_LIBRARY_PATH=" + studentFolder(),
+                "LD_PRELOAD=" + std::filesystem::path(preload).filename().string(), binary}));
+    writeInput(program, "20 50 5 5\n");
+    ASSERT_TRUE(waitUntilDrawn());
+    EXPECT_EQ(closeAndWait(), 0);
+    EXPECT_EQ(program.printed, transcript(defaultsReport));
+    EXPECT_EQ(program.complained, "16 MiB from the heap, kept when freed\n");
+}
+
 // Whatever arrives on stdin, the program shows its window and ends cleanly.
 TEST_F(EndToEnd, RandomInputNeverHangsOrCrashesTheProgram) {
     std::mt19937 random(1812);

@@ -87,7 +87,7 @@ check('at 320 CSS pixels wide nothing scrolls sideways, and every control keeps 
       for (const line of ['20', '50', '5', '5']) await typeLine(page, line);
       await waitForPicture(page);
       // The refit after the view's size settles, then the layout.
-      await page.waitFor(`document.getElementById('okno').getBoundingClientRect().right <= ${width}`, 10000,
+      await page.waitFor(`document.getElementById('platno').getBoundingClientRect().right <= ${width}`, 10000,
         'the canvas within the view');
       assert.deepEqual(await page.evaluate(layoutProblems(width)), [], 'with the window');
       await noExceptions(page);
@@ -208,7 +208,7 @@ async function allAxeRules(page) {
 check('axe-core with all its rules finds nothing after a key, with a lost context, a refused link and no WebGL', async (t) => {
   const page = await openProgram(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
-  await page.evaluate(`document.getElementById('okno').focus()`);
+  await page.evaluate(`document.getElementById('platno').focus()`);
   await page.pressKey('c');
   await waitForPicture(page, 2);
   await page.waitFor(`document.getElementById('sprememba').textContent !== ''`, 10000, 'what the key changed');

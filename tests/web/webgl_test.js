@@ -137,7 +137,7 @@ const statusText = (page) => page.evaluate(`document.getElementById('sprememba')
 // taken and said to wait; the link and "Znova od začetka" are there.
 async function lostWindowColumns(page, { size }) {
   const frames = await frameCount(page);
-  await page.evaluate(`document.getElementById('okno').focus()`);
+  await page.evaluate(`document.getElementById('platno').focus()`);
   await page.pressKey('v');
   await page.evaluate(twoFrames);
   assert.equal(await frameCount(page), frames, 'a key drew a picture without a context');
@@ -279,7 +279,7 @@ for (const r of dialogueRows) {
 
     await restoredColumns(page, linux('first'), `context-${r.row.replace(/ /g, '-')}-restored`);
     const frames = await frameCount(page);
-    await page.evaluate(`document.getElementById('okno').focus()`);
+    await page.evaluate(`document.getElementById('platno').focus()`);
     await page.pressKey('c');
     await waitForPicture(page, frames + 1);
     compare(await savedPictureQuietly(page), linux('key-1'), `context-${r.row.replace(/ /g, '-')}-key`);
@@ -314,13 +314,13 @@ check('picture: lost after a key, never stuck while gone, and given back as it w
   const linux = await linuxPicturesOf('20 50 5 5', { keys: 'cc' });
   const page = await openProgram(t, query);
   await waitForPicture(page);
-  await page.evaluate(`document.getElementById('okno').focus()`);
+  await page.evaluate(`document.getElementById('platno').focus()`);
   await page.pressKey('c');
   await waitForPicture(page, 2);
   assert.equal(await page.evaluate(loseContext), true, 'the engine has no WEBGL_lose_context');
   await expectLossMessage(page, 'picture');
   await lostWindowColumns(page, { size: false });
-  await page.evaluate(`document.getElementById('okno').focus()`);
+  await page.evaluate(`document.getElementById('platno').focus()`);
   await restoredColumns(page, linux('key-1'), 'context-picture-restored');
   const frames = await frameCount(page);
   await page.pressKey('c');
@@ -334,7 +334,7 @@ check('full screen: lost and given back with the canvas alone on the screen, its
   const linux = await linuxPicturesOf('20 50 5 5', { keys: 'c' });
   const page = await openProgram(t, query);
   await waitForPicture(page);
-  await page.evaluate(`document.getElementById('okno').focus()`);
+  await page.evaluate(`document.getElementById('platno').focus()`);
   await page.pressKey('c');
   await waitForPicture(page, 2);
   const button = await page.evaluate(`(() => {
@@ -344,14 +344,14 @@ check('full screen: lost and given back with the canvas alone on the screen, its
     return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
   })()`);
   await page.drag([button]);
-  await page.waitFor(`document.fullscreenElement === document.getElementById('okno')`, 10000, 'full screen');
+  await page.waitFor(`document.fullscreenElement === document.getElementById('platno')`, 10000, 'full screen');
   assert.equal(await page.evaluate(loseContext), true);
   // A canvas alone on the screen without its picture would say nothing:
   // full screen ends, and the message is beside the canvas.
   await page.waitFor('!document.fullscreenElement', 10000, 'the end of full screen at the loss');
   await expectLossMessage(page, 'full screen');
   const frames = await frameCount(page);
-  await page.evaluate(`document.getElementById('okno').focus()`);
+  await page.evaluate(`document.getElementById('platno').focus()`);
   await page.pressKey('v');
   await page.evaluate(twoFrames);
   assert.equal(await frameCount(page), frames, 'a key drew a picture without a context');
@@ -370,7 +370,7 @@ const sendC = (type, repeat) => `(() => {
                                              cancelable: true });
   Object.defineProperty(key, 'keyCode', { value: 67 });
   Object.defineProperty(key, 'which', { value: 67 });
-  document.getElementById('okno').dispatchEvent(key);
+  document.getElementById('platno').dispatchEvent(key);
   return true;
 })()`;
 async function holdC(page, downs, { held }) {
@@ -381,7 +381,7 @@ check('key held: lost while C repeats, let go after the context is back: the pic
   const linux = await linuxPicturesOf('20 50 5 5', { keys: 'ccc' });
   const page = await openProgram(t, query);
   await waitForPicture(page);
-  await page.evaluate(`document.getElementById('okno').focus()`);
+  await page.evaluate(`document.getElementById('platno').focus()`);
   await holdC(page, 3, { held: false });
   await waitForPicture(page, 2);
   await page.evaluate(twoFrames); // the last repeat's picture
