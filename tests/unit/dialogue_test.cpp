@@ -204,7 +204,7 @@ TEST(Dialogue, AnAnswerThatIsNotANumberGetsOneNoteWithTheTextAsTyped) {
 }
 
 // Each prompt must be out of the buffer before its read asks for input. The
-// input stream records what had been printed every time it is asked for bytes.
+// input stream notes what had been printed every time it is asked for bytes.
 struct PromptProbe {
     std::vector<std::string> lines; // one answer per read request
     std::size_t next = 0;
