@@ -57,7 +57,7 @@ async function oneRun(browser, url, turns) {
       heap: window.benchMemory.buffer.byteLength,
     }))`, 600000);
     const restored = await page.evaluate(`new Promise((resolve, reject) => {
-      const canvas = document.getElementById('okno');
+      const canvas = document.getElementById('platno');
       const loser = Module.ctx.getExtension('WEBGL_lose_context');
       if (!loser) reject(new Error('no WEBGL_lose_context'));
       canvas.addEventListener('webglcontextlost', () => setTimeout(() => {
