@@ -84,6 +84,11 @@ mergeInto(LibraryManager.library, {
     });
     if (!Module.ctx) return false;
     keepTheContextThroughALoss();
+    // A context lost as it was made, before its listener could hear of it.
+    if (Module.ctx.isContextLost() && !Module['contextLost']) {
+      Module['contextLost'] = true;
+      if (Module['onContextLost']) Module['onContextLost']();
+    }
     return true;
   },
 
@@ -104,7 +109,7 @@ mergeInto(LibraryManager.library, {
   // picture is drawn and the page says so; when it is back, the emulation's
   // GL objects are made anew (its shaders, compiled again at the next draw,
   // and its buffers), the program's fixed state, its list (from what the
-  // list recorded) and the viewport are set again (page_exports.cpp), and the
+  // list captured) and the viewport are set again (page_exports.cpp), and the
   // picture is drawn as it was: the view's matrices are the emulation's own,
   // which the loss does not touch. preventDefault tells the browser that the
   // page wants the context back.
@@ -113,6 +118,7 @@ mergeInto(LibraryManager.library, {
     var canvas = Module['canvas'];
     canvas.addEventListener('webglcontextlost', function(event) {
       event.preventDefault();
+      if (Module['contextLost']) return; // seen already as it was made
       Module['contextLost'] = true;
       if (Module['onContextLost']) Module['onContextLost']();
     });
@@ -130,8 +136,8 @@ mergeInto(LibraryManager.library, {
       GL.currElementArrayBuffer = 0;
       GL.generateTempBuffers(true, context);
       Module['contextLost'] = false;
-      Module['_pageRestoreContext'](canvas.width, canvas.height);
-      if (Module['onContextRestored']) Module['onContextRestored']();
+      var drawsAgain = Module['_pageRestoreContext'](canvas.width, canvas.height);
+      if (Module['onContextRestored']) Module['onContextRestored'](!!drawsAgain);
       _glutPostRedisplay();
     });
   },
