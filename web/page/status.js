@@ -1,13 +1,12 @@
 'use strict';
 /* global pagePicture */
 /* exported pageStatus */
-// What the page says: its state (the body's data-stanje, pageStates), what
-// changed in the window, said politely after its picture, and the message
-// while the browser has taken the window's WebGL context away; and how a
-// live region's words are put, so that a screen reader says them once.
+// What the page says: its state (the body's data-stanje, pageStates) and what
+// changed in the window, said politely after its picture (the message of a
+// lost WebGL context is context.js's); and how a live region's words are
+// put, so that a screen reader says them once.
 var pageStatus = (function() {
   var change = document.getElementById('sprememba');
-  var contextMessage = document.getElementById('kontekst');
   var keyWords = {}; // a window key's letter: what it does, from the program's table
   var pendingChange = null;
   // The gesture that sends keys now, if one does: its name and how many of
@@ -15,7 +14,6 @@ var pageStatus = (function() {
   // finger down to its last up; turns of the wheel until it rests).
   var gesture = null;
   var sendingGesture = false;
-  var contextLost = false; // and then a key would change a picture that nobody sees
 
   function state(name) { document.body.dataset.stanje = name; }
 
@@ -69,28 +67,21 @@ var pageStatus = (function() {
     state: state,
     say: say,
     knowKey: function(letter, words) { keyWords[letter] = words; },
+    isKey: function(letter) { return !!keyWords[letter]; },
     keyPressed: keyPressed,
     duringGesture: duringGesture,
     gestureEnded: function() { gesture = null; },
     sayAfterPicture: function(text) { pendingChange = text; },
+    // Said at once; '' empties the status, and what comes next is news.
     sayNow: function(text) {
       pendingChange = null;
-      sayChange(text);
+      if (text) {
+        sayChange(text);
+        return;
+      }
+      lastChange.text = null;
+      change.textContent = '';
     },
     frameDrawn: frameDrawn,
-    contextLost: function() { return contextLost; },
-    loseContext: function() {
-      contextLost = true;
-      pendingChange = null;
-      lastChange.text = null; // a key after the context's return is news again
-      change.textContent = '';
-      say(contextMessage, 'Brskalnik je sliki vzel WebGL, zato je zdaj ni; tipke je ne ' +
-        'spreminjajo. Ko ga vrne, se vrne ista slika.');
-    },
-    restoreContext: function() {
-      contextLost = false;
-      contextMessage.textContent = '';
-      pendingChange = 'WebGL je spet na voljo: slika je, kot je bila.';
-    },
   };
 })();
