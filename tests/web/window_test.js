@@ -180,7 +180,7 @@ check('Enter in a size field applies the size, and Escape on a key\'s button giv
   frames = await frameCount(page);
   await page.pressKey('v'); // the canvas has the keys
   await waitForPicture(page, frames + 1);
-  await waitForStatus(page, 'V: rotacija okrog y osi');
+  await waitForStatus(page, 'V: rotacija okrog y osi (2-krat)'); // the same key as the button's, again
 });
 
 check('"Celoten zaslon" shows the canvas alone, with its picture and keys', async (t) => {

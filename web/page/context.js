@@ -23,6 +23,13 @@ var pageContext = (function() {
     }
     if (message.textContent) message.scrollIntoView({ block: 'nearest' });
   }
+  // Put where it belongs first, then said: Firefox does not read a live
+  // region that is moved with its words already in it.
+  function showMessage(text) {
+    placeMessage();
+    pageStatus.say(message, text);
+    message.scrollIntoView({ block: 'nearest' });
+  }
   function lose() {
     lost = true;
     pagePicture.cancelSave(); // a picture asked for before would download by itself later
@@ -32,9 +39,8 @@ var pageContext = (function() {
       var exit = document.exitFullscreen || document.webkitExitFullscreen;
       Promise.resolve(exit.call(document)).catch(function() {});
     }
-    message.textContent = 'Brskalnik je sliki vzel WebGL, zato slike zdaj ni. Počakajte: ko ga vrne, ' +
-      'se vrne ista slika. Če ga ne vrne, znova naložite stran.';
-    placeMessage();
+    showMessage('Brskalnik je sliki vzel WebGL, zato slike zdaj ni. Počakajte: ko ga vrne, ' +
+      'se vrne ista slika. Če ga ne vrne, znova naložite stran.');
   }
   // drawsAgain is false where the shaft could not be drawn again (the
   // browser refused the memory): then the picture is not said to be back.
@@ -43,9 +49,8 @@ var pageContext = (function() {
     lost = false;
     message.textContent = '';
     if (!drawsAgain) {
-      message.textContent = 'WebGL je spet na voljo, slike pa ni bilo mogoče narisati znova: brskalnik ' +
-        'ni dal dovolj pomnilnika. Znova naložite stran.';
-      placeMessage();
+      showMessage('WebGL je spet na voljo, slike pa ni bilo mogoče narisati znova: brskalnik ' +
+        'ni dal dovolj pomnilnika. Znova naložite stran.');
       return;
     }
     if (windowPart.hidden) return; // the dialogue goes on; its picture is yet to come
