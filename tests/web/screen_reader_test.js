@@ -117,18 +117,18 @@ async function intoFocusMode(reader, desktop) {
 }
 
 // Loads the page and checks what is said until the first prompt: first, the
-// output before the first answer. The page's loading message is said once
-// where the engine shows the page to Orca before the program has started:
-// Chromium does; Firefox shows it at its load, by when the program has
-// started on this machine, and its message is gone.
-async function load(run, browserOpen, first, engine) {
+// output before the first answer. The page's loading message is said at most
+// once: only where the engine shows the page to Orca before the program has
+// started (Chromium, mostly, from a server); Firefox shows it at its load, by
+// when the program has started on this machine and the message is gone.
+async function load(run, browserOpen, first) {
   let browser = null;
   await run.step('load', async () => {
     browser = await browserOpen();
   }, { sign: /Velikost trapeznega navoja/, quietMs: 2000, ms: 60000 }, (heard, fail) => {
     const loading = 'Program se nalaga …';
     const times = count(heard.said.map(plain).join('\n'), loading);
-    if (times > 1 || (engine === 'chromium' && times !== 1)) fail(`"${loading}" said ${times} times`);
+    if (times > 1) fail(`"${loading}" said ${times} times`);
     saidOnceInOrder(heard, fail, first);
     noLogName(heard, fail);
   });
@@ -139,7 +139,7 @@ async function dialogue(desktop, reader, url, engine) {
   const run = scenario('the dialogue', reader);
   const answers = ['20', '50', '5', '5'];
   const { parts } = await outputParts(answers);
-  const browser = await load(run, () => desktop.openBrowser(engine, url), parts[0], engine);
+  const browser = await load(run, () => desktop.openBrowser(engine, url), parts[0]);
   try {
     await intoFocusMode(reader, desktop);
     for (let i = 0; i < answers.length; i++) {
@@ -237,7 +237,7 @@ async function pageMessageOnce(run, browser, selector, whileLoading = false) {
 async function noteScenario(desktop, reader, url, engine) {
   const run = scenario('a note', reader);
   const { parts, note } = await outputParts(['abc']);
-  const browser = await load(run, () => desktop.openBrowser(engine, url), parts[0], engine);
+  const browser = await load(run, () => desktop.openBrowser(engine, url), parts[0]);
   try {
     await intoFocusMode(reader, desktop);
     await run.step('abc at the first prompt', async () => {
@@ -274,7 +274,7 @@ async function longLinkScenario(desktop, reader, url, engine) {
   const { parts } = await outputParts(['20', '50', '5', '5']);
   // From a file: an address of a mebibyte is more than a request's header holds.
   const page = pathToFileURL(path.join(settings.webDir, pageName)).href;
-  const browser = await load(run, () => desktop.openBrowser(engine, page), parts[0], engine);
+  const browser = await load(run, () => desktop.openBrowser(engine, page), parts[0]);
   try {
     // Too long for a command line: the browser is sent there as its address bar sends it.
     await run.step('a link with an answer of a mebibyte', () => browser.navigate(`${page}?odgovori=${'1'.repeat(1 << 20)}`),

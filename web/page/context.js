@@ -15,16 +15,13 @@ var pageContext = (function() {
   var sizeWhenBack = null; // CSS pixels
   var resetWhenBack = false;
 
+  // Moved only where it is not yet: a moved live region is a new one to a
+  // screen reader, and Firefox does not read the words it was moved with.
   function placeMessage() {
-    if (windowPart.hidden) {
-      document.getElementById('konzola').insertBefore(message, document.getElementById('vnos-navodilo'));
-    } else {
-      windowPart.insertBefore(message, document.getElementById('okvir'));
-    }
+    var before = document.getElementById(windowPart.hidden ? 'vnos-navodilo' : 'okvir');
+    if (message.nextElementSibling !== before) before.parentNode.insertBefore(message, before);
     if (message.textContent) message.scrollIntoView({ block: 'nearest' });
   }
-  // Put where it belongs first, then said: Firefox does not read a live
-  // region that is moved with its words already in it.
   function showMessage(text) {
     placeMessage();
     pageStatus.say(message, text);
