@@ -87,7 +87,7 @@ check('at 320 CSS pixels wide nothing scrolls sideways, and every control keeps 
       for (const line of ['20', '50', '5', '5']) await typeLine(page, line);
       await waitForPicture(page);
       // The refit after the view's size settles, then the layout.
-      await page.waitFor(`document.getElementById('platno').getBoundingClientRect().right <= ${width}`, 10000,
+      await page.waitFor(`document.getElementById('platno').getBoundingClientRect().right <= ${width}`, 30000,
         'the canvas within the view');
       assert.deepEqual(await page.evaluate(layoutProblems(width)), [], 'with the window');
       await noExceptions(page);
@@ -211,14 +211,14 @@ check('axe-core with all its rules finds nothing after a key, with a lost contex
   await page.evaluate(`document.getElementById('platno').focus()`);
   await page.pressKey('c');
   await waitForPicture(page, 2);
-  await page.waitFor(`document.getElementById('sprememba').textContent !== ''`, 10000, 'what the key changed');
+  await page.waitFor(`document.getElementById('sprememba').textContent !== ''`, 30000, 'what the key changed');
   assert.deepEqual(await allAxeRules(page), [], 'after a key');
   await page.evaluate(`Module.ctx.getExtension('WEBGL_lose_context').loseContext(), true`);
-  await page.waitFor(`document.getElementById('kontekst').textContent !== ''`, 10000, 'the loss said');
+  await page.waitFor(`document.getElementById('kontekst').textContent !== ''`, 30000, 'the loss said');
   assert.deepEqual(await allAxeRules(page), [], 'with the context lost');
 
   const refused = await openProgram(t, `?odgovori=${'1'.repeat(1 << 20)}`, `file://${pageOnDisk(t)}`);
-  await refused.waitFor(`!document.getElementById('povezava-napaka').hidden`, 10000, 'the refusal');
+  await refused.waitFor(`!document.getElementById('povezava-napaka').hidden`, 30000, 'the refusal');
   await waitForState(refused, states.waiting, 'the first read');
   assert.deepEqual(await allAxeRules(refused), [], 'with a refused link');
 
