@@ -1,7 +1,7 @@
 // Building the shaft into a display list, and drawing it, in a real Mesa
 // context. The drawing has its floor beside it, a frame that only clears; the
 // building has a comparison beside it in stream_bench, the same GL stream
-// replayed from a recording.
+// replayed from the GL stand-in.
 
 #include "mesh/shaft_strips.h"
 #include "support/dimensions.h"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release) and prints every figure of bench/README.md:
-# mesh building beside a replay of its recorded stream and frame cost beside a
+# mesh building beside a replay of its kept stream and frame cost beside a
 # frame that only clears (Google Benchmark); the three waits of a start (to
 # the first prompt, from the last typed answer to the first picture, from the
 # start to the first picture with piped answers) at the defaults and at 1 000

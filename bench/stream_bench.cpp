@@ -1,14 +1,14 @@
-// A comparison for building the shaft's list: the mesh's GL stream, recorded
-// once by the tests' recorder, replayed into a display list in a real Mesa
+// A comparison for building the shaft's list: the mesh's GL stream, kept
+// once by the tests' GL stand-in, replayed into a display list in a real Mesa
 // context. It is no floor for BM_CompileShaft (mesh_bench): reading millions of
-// recorded calls from memory can cost as much as the mesh computing them.
+// kept calls from memory can cost as much as the mesh computing them.
 //
-// The recorder takes over the six GL calls of the mesh in this program, so the
+// The stand-in takes over the six GL calls of the mesh in this program, so the
 // replay reaches Mesa through the entry points GLUT looks up.
 
 #include "mesh/shaft_strips.h"
 #include "support/dimensions.h"
-#include "support/gl_recorder.h"
+#include "support/gl_stand_in.h"
 #include "support/gl_window.h"
 
 #include <GL/freeglut.h>
@@ -18,15 +18,15 @@
 
 namespace {
 
-GlStreamCalls driver; // Mesa, past the recorder
+GlStreamCalls driver; // Mesa, past the stand-in
 
-void BM_CompileRecordedStream(benchmark::State& state) {
-    resetGlRecorder(true);
+void BM_CompileReplayedStream(benchmark::State& state) {
+    resetGlStandIn(true);
     emitShaftStrips(dimensionsFor(20, 50, 5, static_cast<float>(state.range(0))));
     for (auto _ : state) {
         const GLuint list = glGenLists(1);
         glNewList(list, GL_COMPILE);
-        replayRecordedCalls(driver);
+        replayCalls(driver);
         glEndList();
         glFinish();
         glDeleteLists(list, 1);
@@ -34,7 +34,7 @@ void BM_CompileRecordedStream(benchmark::State& state) {
     state.counters["calls"] = static_cast<double>(glCalls.size());
 }
 
-BENCHMARK(BM_CompileRecordedStream)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileReplayedStream)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,11 +9,11 @@
 #   program's own exit(): GLUT then ends the process through the C runtime
 #   that the program uses, so closing the window exits as on Linux. The code
 #   calls the plain names; the header does the rest.
-# - <GL/gl.h> of mingw-w64 includes <windows.h>, and so does the dialogue's
-#   console. NOMINMAX keeps its min and max macros away from
+# - <GL/gl.h> of mingw-w64 includes <windows.h>, and so does the console of
+#   src/platform/windows. NOMINMAX keeps its min and max macros away from
 #   std::numeric_limits<...>::max(); WIN32_LEAN_AND_MEAN keeps the rest of it
 #   small. They are set where <windows.h> comes in: on GL's header for
-#   whatever includes it, and on the dialogue.
+#   whatever includes it, and on that console (its CMakeLists.txt).
 # - A static freeglut needs winmm and gdi32; opengl32 and glu32 come through
 #   OpenGL::GL and OpenGL::GLU.
 # - Everything else links statically too (libstdc++, libgcc, winpthread), so
@@ -25,7 +25,6 @@
 set_property(TARGET GLUT::GLUT APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS FREEGLUT_STATIC)
 set_property(TARGET GLUT::GLUT APPEND PROPERTY INTERFACE_LINK_LIBRARIES OpenGL::GL winmm gdi32)
 set_property(TARGET OpenGL::GL APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS NOMINMAX WIN32_LEAN_AND_MEAN)
-target_compile_definitions(navojna_dialogue PRIVATE NOMINMAX WIN32_LEAN_AND_MEAN)
 target_link_options(navojna-gred PRIVATE -static $<$<CONFIG:Release>:-s>) # a Release .exe without its symbols
 
 # The zip: the program, how to run it and its licence, in one folder named

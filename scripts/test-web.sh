@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the web page (scripts/build-web.sh) and tests it: the GL layer
-# natively against Mesa, the number read under node against the recorded
+# natively against Mesa, the number read under node against the written
 # table (glibc's rules, exactly rounded values), then the page in three
 # browser engines, Chromium
 # (headless, DevTools protocol), Firefox ESR (WebDriver BiDi) and WebKitGTK
@@ -28,13 +28,13 @@ install_missing_packages chromium firefox-esr webkit2gtk-driver nodejs node-ws x
 install_npm_packages
 bash scripts/build-web.sh
 
-build_linux_tests navojna-gred linux-pictures webgl_shim_test number-table-record
+build_linux_tests navojna-gred linux-pictures webgl_shim_test number-table-write
 
 virtual_screen=1600x1400x24
 start_virtual_display
 export LIBGL_ALWAYS_SOFTWARE=1 # Mesa's software renderer, as for the Linux tests
 
-timeout 120 "$linux_build/tests/view/webgl_shim_test"
+timeout 120 "$linux_build/tests/gl/webgl_shim_test"
 
 echo "Chromium: $(chromium --version 2>/dev/null || echo unknown)"
 echo "Firefox: $(firefox-esr --version 2>/dev/null || echo unknown)"
@@ -43,7 +43,7 @@ output=$PWD/build-web-test
 rm -rf "$output"
 mkdir -p "$output"
 # The web build's number read under node, bit for bit against the table.
-"$linux_build/tests/number_table/number-table-record" "$output/number-table.txt"
+"$linux_build/tests/number_table/number-table-write" "$output/number-table.txt"
 timeout 900 node build-emscripten/tests/number_table/number-table-check.js <"$output/number-table.txt"
 use_debian_node_modules
 export NAVOJNA_WEB_DIR=$PWD/build-web \
@@ -54,7 +54,7 @@ export NAVOJNA_WEB_DIR=$PWD/build-web \
 # One file after the other: each runs the Linux program's windows on the same
 # display, where one window over another would spoil its pictures. Each part
 # runs in every engine.
-for part in console pictures page failures webgl view access print; do
+for part in console pictures page failures webgl window access print; do
     timeout 1800 node --test "tests/web/${part}_test.js"
 done
 # The page on a phone: Chromium's device emulation, taps on the key buttons.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows program and its zip (scripts/build-windows.sh), checks
 # what the zip holds, and tests the program under Wine in an X server: its
-# number read against the recorded table, its import table, the
+# number read against the written table, its import table, the
 # dialogue, the window and its picture against the Linux program's, a key,
 # resizing and closing.
 #
@@ -63,7 +63,7 @@ check "the program is a console program, so a double-click opens its console" co
 zip_checks=0
 checks_summary "Windows zip" || zip_checks=1
 
-build_linux_tests windows_test navojna-gred number-table-record
+build_linux_tests windows_test navojna-gred number-table-write
 use_test_display
 
 # Wine turns Unix file names into Windows ones by the locale's character set.
@@ -128,7 +128,7 @@ grep -q started "$wine_log" || wine_failed "cmd.exe printed nothing"
 echo "Wine: $("$wine" --version)"
 
 # The Windows build's number read, bit for bit against the table.
-"$linux_build/tests/number_table/number-table-record" build-windows/number-table.txt
+"$linux_build/tests/number_table/number-table-write" build-windows/number-table.txt
 timeout 1200 "$wine" build-windows/tests/number_table/number-table-check.exe <build-windows/number-table.txt
 
 NAVOJNA_EXE=$PWD/build-windows/navojna-gred.exe NAVOJNA_WINE=$wine \

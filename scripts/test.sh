@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the style (scripts/check-style.sh), builds,
-# and runs every test: the CTest tests of build/ (unit, view and the web GL
-# layer in real GL, end-to-end with the real program in a real X server, the
-# desktop with openbox), then the unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, a bounded libFuzzer run over the dialogue, the
-# Debian package, the Windows program under Wine, and the web page in
-# Chromium, Firefox ESR and WebKitGTK. This is what CI runs. The full run
-# goes on in a copy of the clone in build-ci/Moji projekti/Žiga Šček/navojna gred.
+# and runs every test: the CTest tests of build/ (unit, gl: the view, the
+# web build's WebGL shim and the X start-up in real GL, end-to-end with the
+# real program in a real X server, the desktop with openbox), then the unit
+# and gl tests again under AddressSanitizer and UndefinedBehaviorSanitizer, a
+# bounded libFuzzer run over the dialogue, the Debian package, the Windows
+# program under Wine, and the web page in Chromium, Firefox ESR and WebKitGTK.
+# This is what CI runs. The full run goes on in a copy of the clone in
+# build-ci/Moji projekti/Žiga Šček/navojna gred.
 #
 #   scripts/test.sh                        everything
 #   scripts/test.sh --native [CTEST-ARG...]
-#       the CTest tests of build/ alone (as above: unit, view, the web GL
-#       layer's native test, end-to-end, desktop), the quick loop while
-#       editing; the arguments go to ctest, for example
+#       the CTest tests of build/ alone (as above: unit, gl, e2e, desktop),
+#       the quick loop while editing; the arguments go to ctest, for example
 #       scripts/test.sh --native -R EndToEnd
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,19 +26,6 @@ elif [ $# -gt 0 ]; then
     echo "usage: scripts/test.sh [--native [CTEST-ARG...]]" >&2
     exit 2
 fi
-
-# make_test_locale: the terminal tests also run the dialogue in a locale with a
-# decimal comma, sl_SI.UTF-8, which a fresh machine has not generated.
-make_test_locale() {
-    locale -a 2>/dev/null | grep -qx 'sl_SI.utf8' && return 0
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "The tests need the locale sl_SI.UTF-8. Generate it with:" >&2
-        echo "  sudo localedef -i sl_SI -f UTF-8 sl_SI.UTF-8" >&2
-        exit 1
-    fi
-    echo "Generating the locale sl_SI.UTF-8 for the tests"
-    localedef -i sl_SI -f UTF-8 sl_SI.UTF-8
-}
 
 # run_from_a_student_folder: the whole run goes on in a copy of the clone in a
 # folder whose path has blanks and the letters ž, č and š, as a student's
@@ -84,6 +71,8 @@ fi
 
 use_test_display
 
+# Another package's install may have rebuilt the locale archive since.
+make_test_locale
 ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600 "$@"
 if $native_only; then
     echo "Native tests passed; scripts/test.sh without --native runs the rest."
@@ -92,7 +81,7 @@ fi
 
 # Mesa and the X libraries keep some memory until exit; leaks there are not ours.
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" -L unit --timeout 900
+    ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" -L '^(unit|gl)$' --timeout 900
 
 # A fixed number of fuzzed inputs from the committed seeds; new finds stay in
 # a scratch corpus so that the run is the same each time.

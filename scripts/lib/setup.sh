@@ -2,8 +2,8 @@
 # Sourced by the scripts in scripts/ and by bench/run.sh: the Debian packages
 # the project needs, exit traps that add up, temporary folders, the project's
 # version, a build, the Linux test build, archives of paths with any letters,
-# the test display, Debian's Node modules, and bounded waits for a process to
-# end.
+# the test display, the tests' locale, Debian's Node modules, and bounded waits
+# for a process to end.
 
 packages=(
     cmake make g++ clang libclang-rt-14-dev pkg-config
@@ -142,6 +142,48 @@ utf8_names() {
 use_test_display() {
     use_virtual_display_unless_set
     export LIBGL_ALWAYS_SOFTWARE=1
+}
+
+# make_test_locale: the terminal and end-to-end tests also run the program in
+# a locale with a decimal comma, sl_SI.UTF-8, which a fresh machine has not
+# generated. It is listed in /etc/locale.gen as well as generated: the
+# locales package and locale-gen, run by a later install, rebuild the locale
+# archive from that list alone and drop every locale it does not name. Called
+# again right before the tests that need it, in case one did so in between.
+test_locale=sl_SI.UTF-8
+make_test_locale() {
+    local entry="$test_locale UTF-8" listed=true
+    grep -qx "$entry" /etc/locale.gen 2>/dev/null || listed=false
+    if $listed && locale -a 2>/dev/null | grep -qx 'sl_SI.utf8'; then
+        return 0
+    fi
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "The tests need the locale $test_locale, listed in /etc/locale.gen so that it stays. Add it with:" >&2
+        echo "  echo '$entry' | sudo tee -a /etc/locale.gen && sudo locale-gen" >&2
+        exit 1
+    fi
+    if ! $listed; then
+        echo "Listing the locale $test_locale in /etc/locale.gen, so that a rebuild of the locale archive keeps it"
+        # sed -i writes a new file and renames it: a reader never sees half.
+        if grep -qx "# *$entry" /etc/locale.gen 2>/dev/null; then
+            sed -i "s/^# *$entry\$/$entry/" /etc/locale.gen
+        else
+            echo "$entry" >>/etc/locale.gen
+        fi
+    fi
+    if ! locale -a 2>/dev/null | grep -qx 'sl_SI.utf8'; then
+        if [ -n "${test_locale_made:-}" ]; then
+            echo "The locale $test_locale was gone (a package install since rebuilt the locale archive); generating it again"
+        else
+            echo "Generating the locale $test_locale for the tests"
+        fi
+        localedef -i sl_SI -f UTF-8 "$test_locale"
+    fi
+    test_locale_made=1
+    locale -a 2>/dev/null | grep -qx 'sl_SI.utf8' || {
+        echo "The locale $test_locale is still not there after localedef" >&2
+        exit 1
+    }
 }
 
 # use_debian_node_modules: Node finds the modules of Debian's node-* packages

@@ -1,14 +1,9 @@
-#include "app/glut_display.h"
-#include "app/large_blocks.h"
-#include "app/shaft_record.h"
 #include "dialogue/dialogue.h"
 #include "mesh/shaft_strips.h"
 #include "options/options.h"
+#include "platform/platform.h"
 #include "view/key_handler.h"
 #include "view/scene.h"
-#include "x11/driver_warm_up.h"
-#include "x11/start_up.h"
-#include "x11/window_destroyed.h"
 
 #include <GL/glut.h>
 
@@ -18,11 +13,16 @@ namespace {
 
 constexpr int windowSide = 500; // the window's width and height unless -geometry says
 
-} // namespace
-
+// The one record of the running program: the dialogue fills it, the strips
+// are built from it, and the view fits it again on every resize.
 ShaftDimensions shaftDimensions;
 
+} // namespace
+
 int main(int argc, char** argv) {
+    if (!holdTheStandardStreams()) { // before anything opens a file
+        return 1;
+    }
     // --help and --version answer without a display, and an argument that is
     // neither ours nor GLUT's ends the program before GLUT sees the command line.
     const int answered = answerOwnOption(argc, argv, stdout, stderr);
@@ -32,22 +32,19 @@ int main(int argc, char** argv) {
     if (const int refused = checkGlutOptions(argc, argv, windowSide, windowSide, stderr)) {
         return refused;
     }
-    keepLargeBlocksOnTheHeap();                 // a large shaft's list built alike every time
     glutInitWindowSize(windowSide, windowSide); // before glutInit, so -geometry overrides it
-    chooseGlutDisplay();                        // DISPLAY names no display device on Windows
-    openTheDisplayForGlut(argc, argv); // cleared of a gone window manager, held for glutInit (X)
+    beforeGlutInit(argc, argv);
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DEPTH); // single-buffered RGBA with depth
     // GLUT shows a window as soon as it is created, and a window manager may
     // give it the keyboard. Asking first, with the display already open (so
     // that a missing display fails before the first prompt), keeps the
     // terminal the only thing that wants an answer, and the window appears,
-    // focused, once there is a shaft to show. While a person types, the
-    // window's context is made and warmed (X only).
-    askShaftParameters(shaftDimensions, stdin, stdout, stderr, warmUpWhileTheFirstAnswerIsAwaited);
-    glutCreateWindow("Navojna gred"); // on the warmed context where there is one
-    endTheWarmUp();
-    endWhenTheWindowIsDestroyed();               // by another client: as if closed (X only)
+    // focused, once there is a shaft to show.
+    const TypedAnswers typed =
+        askShaftParameters(shaftDimensions, stdin, stdout, stderr, whileTheFirstAnswerIsAwaited);
+    glutCreateWindow("Navojna gred");
+    afterTheWindowIsCreated(shaftDimensions, typed);
     initScene(emitShaftStrips, shaftDimensions); // compiles the shaft's list once
     glutReshapeFunc(reshapeView);
     glutKeyboardFunc(handleKey);

@@ -1,6 +1,7 @@
 #include "dialogue/dialogue.h"
 #include "dialogue/console.h"
 #include "number_read/number_read.h"
+#include "platform/console.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,8 +10,6 @@
 namespace {
 
 constexpr std::size_t shownTextLength = 20; // of an answer that could not be read
-
-std::string answered[4]; // answeredText's
 
 // The dialogue reads its input a line at a time and each number from the line
 // it holds. A read by scanf's rules on the stream itself could take a line end
@@ -36,7 +35,7 @@ struct Reading {
 };
 
 int nextByte(Reading& reading) {
-    const int c = reading.inputEnded ? EOF : inputByte(reading.in);
+    const int c = reading.inputEnded ? EOF : consoleInputByte(reading.in);
     reading.inputEnded = c == EOF;
     return c;
 }
@@ -52,11 +51,15 @@ bool isLineEnd(int c) {
     return c == '\n' || c == '\r';
 }
 
+// The most of a line that is held: the longest answer that is read, and one
+// byte more, which tells whether an answer of that length ends there.
+constexpr std::size_t longestHeld = longestAnswerText + 1;
+
 // Appends the line's next characters to reading.line, up to its line end
-// (kept) or until it holds longestAnswerText.
+// (kept) or until it holds longestHeld.
 void readOn(Reading& reading) {
     int c = 0;
-    while (reading.line.size() < longestAnswerText && (c = nextByte(reading)) != EOF) {
+    while (reading.line.size() < longestHeld && (c = nextByte(reading)) != EOF) {
         reading.line += static_cast<char>(c);
         if (isLineEnd(c)) {
             break;
@@ -67,7 +70,7 @@ void readOn(Reading& reading) {
 
 // Makes reading.line begin with the next answer, past the white space before
 // it (line ends included, since the read would skip them all the same), and
-// hold as much of the answer's line as longestAnswerText allows. False at the
+// hold as much of the answer's line as longestHeld allows. False at the
 // end of input.
 bool holdNextAnswer(Reading& reading) {
     std::size_t start;
@@ -162,10 +165,6 @@ std::string shownBytes(const std::string& bytes) {
     return shown;
 }
 
-const std::string& answeredText(int value) {
-    return answered[value];
-}
-
 void printReport(const ShaftDimensions& dims, FILE* out) {
     printConsole(out, "Izbral si: \n\n");
     printConsole(out, "Velikost trapeznega navoja je = %f\n", static_cast<double>(dims.threadSize));
@@ -189,36 +188,35 @@ void printKeyHelp(FILE* out) {
     printConsole(out, "(H,N) translacija  v z osi \n");
 }
 
-void askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE* err,
-                        void (*firstAnswerAwaited)(FILE* in)) {
-    dims.threadSize = defaultThreadSize;
-    dims.restLength = defaultRestLength;
-    dims.pitch = defaultPitch;
-    dims.turnCount = defaultTurnCount;
+TypedAnswers askShaftParameters(ShaftDimensions& dims, FILE* in, FILE* out, FILE* err,
+                                void (*firstAnswerAwaited)(FILE* in)) {
+    float threadSize = defaultThreadSize;
+    double restLength = defaultRestLength;
+    float pitch = defaultPitch;
+    float turnCount = defaultTurnCount;
+    TypedAnswers answered;
 
     printConsole(out, "Dobrodosli v programu za 3D izris trapezne navojne gredi   \n");
     printConsole(out, "Podaj naslednje podatke za izris gredi\n");
 
-    for (std::string& typed : answered) {
-        typed.clear();
-    }
-    startInput(in);
+    startConsoleInput(in);
     Reading reading{in, out, err, {}, true, false, false};
     printConsole(out, "Velikost trapeznega navoja =  \n");
     if (firstAnswerAwaited != nullptr) {
         fflush(out);
         firstAnswerAwaited(in);
     }
-    readValue(reading, "Velikost trapeznega navoja", maxLength, dims.threadSize, answered[0]);
+    readValue(reading, "Velikost trapeznega navoja", maxLength, threadSize, answered[0]);
     printConsole(out, "Dolzina ostalega dela gredi =  \n");
-    readValue(reading, "Dolzina ostalega dela gredi", maxLength, dims.restLength, answered[1]);
+    readValue(reading, "Dolzina ostalega dela gredi", maxLength, restLength, answered[1]);
     printConsole(out, "Korak trapeznega navoja = \n");
-    readValue(reading, "Korak trapeznega navoja", maxLength, dims.pitch, answered[2]);
+    readValue(reading, "Korak trapeznega navoja", maxLength, pitch, answered[2]);
     printConsole(out, S_CARON "tevilo ovojev = \n\n");
-    readValue(reading, "Stevilo ovojev", maxTurnCount, dims.turnCount, answered[3]);
+    readValue(reading, "Stevilo ovojev", maxTurnCount, turnCount, answered[3]);
 
-    deriveDimensions(dims);
+    dims = dimensionsFor(threadSize, restLength, pitch, turnCount);
     printReport(dims, out);
     printKeyHelp(out);
     fflush(out);
+    return answered;
 }

@@ -6,36 +6,27 @@
 #include <cstdio>
 #include <string>
 
-// What a value keeps when its answer is missing, unreadable or refused.
-constexpr float defaultThreadSize = 20.0f;
-constexpr double defaultRestLength = 0.0;
-constexpr float defaultPitch = 5.0f;
-constexpr float defaultTurnCount = 5.0f;
-
 // Accepted answers. Anything outside these bounds, or not finite, is refused and
-// the field keeps its default: the bounds keep the mesh within a few million
-// vertices and every coordinate finite in single precision.
+// the field keeps its default (record/shaft_dimensions.h): the bounds keep the mesh within a few
+// million vertices and every coordinate finite in single precision.
 constexpr double maxLength = 1e9;    // thread size, rest length and pitch, either sign
 constexpr double maxTurnCount = 1e4; // turn count, either sign
 
-// The most of one answer's text that the dialogue holds, from where the
-// answer begins to its line end: far more than any answer, and a bound on the
-// memory an endless line can take. What stands before the answer on its line
-// does not count; an answer that runs on beyond it is not read.
+// The longest answer that is read, in bytes of its own text from where it
+// begins (what stands before it on its line does not count): a mebibyte, far
+// more than any answer, and a bound on the memory an endless line can take.
+// An answer of exactly this length is read; a longer one is not, and gets
+// the note of an answer that cannot be read.
 constexpr std::size_t longestAnswerText = 1 << 20;
 
 // Greets the user, asks for the four values, fills every field of dims and prints
-// the report and the key help. A refused answer, or one that cannot be read,
-// gets a short note on err. firstAnswerAwaited, where given, is called once,
-// with in, when the first prompt is on out and nothing has been read from in:
-// the time a person takes to answer is the program's to use.
-void askShaftParameters(ShaftDimensions& dims, FILE* in = stdin, FILE* out = stdout,
-                        FILE* err = stderr, void (*firstAnswerAwaited)(FILE* in) = nullptr);
-
-// The text that each value of the last askShaftParameters was read from, as
-// typed ("1e-300" where the value is 0, "123456789" where it is 123456792), in
-// the order asked (0 to 3); empty where the value kept its default.
-const std::string& answeredText(int value);
+// the report and the key help; returns the text each value was read from. A
+// refused answer, or one that cannot be read, gets a short note on err.
+// firstAnswerAwaited, where given, is called once, with in, when the first
+// prompt is on out and nothing has been read from in: the time a person takes
+// to answer is the program's to use.
+TypedAnswers askShaftParameters(ShaftDimensions& dims, FILE* in = stdin, FILE* out = stdout,
+                                FILE* err = stderr, void (*firstAnswerAwaited)(FILE* in) = nullptr);
 
 // The report of the values in force, and the list of keys: the last two things
 // askShaftParameters prints.

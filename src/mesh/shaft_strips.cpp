@@ -21,7 +21,7 @@ struct Point {
 // One pass of a strip: the same normal before both vertices, each value rounded
 // to single precision at the call. The red colour has no effect on the picture,
 // since colour material is off and the lit colour comes from the material; it
-// is kept on purpose as part of the recorded stream, which the tests check.
+// is kept on purpose as part of the emitted stream, which the tests check.
 void emitPass(const Point& n, const Point& a, const Point& b, bool withColour) {
     glNormal3f(static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z));
     if (withColour) {
@@ -227,7 +227,7 @@ void emitShaftStrips(const ShaftDimensions& dims) {
 
     glBegin(GL_QUAD_STRIP);
     // One edge flag, once, at the start: it is the default anyway and no
-    // polygon mode shows edges, but it belongs to the recorded stream.
+    // polygon mode shows edges, but it belongs to the emitted stream.
     glEdgeFlag(GL_TRUE);
     const double crestEndAngle = emitCrest(dims, p.threadLength);
     nextStrip();

@@ -5,11 +5,11 @@
 // the dialogue reads, which bounds the answers of a link; and the window's GL
 // state set up again when the browser gives back a lost WebGL context.
 
-#include "app/shaft_record.h"
 #include "dialogue/dialogue.h"
 #include "key_table/key_table.h"
 #include "key_table/key_words.h"
 #include "view/scene.h"
+#include "web/shown_shaft.h"
 #include "webgl_shim/display_lists.h"
 
 #include <GL/gl.h>
@@ -37,13 +37,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pageKeyButtons() {
 // The four values separated by tabs: each as it was typed, or, where it kept
 // its default, as %g writes the default.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pageShaftValues() {
-    const double values[] = {shaftDimensions.threadSize, shaftDimensions.restLength,
-                             shaftDimensions.pitch, shaftDimensions.turnCount};
+    const ShaftDimensions& shaft = shownShaft();
+    const double values[] = {shaft.threadSize, shaft.restLength, shaft.pitch, shaft.turnCount};
     text.clear();
     for (int i = 0; i < 4; ++i) {
         char value[32];
         snprintf(value, sizeof value, "%g", values[i]);
-        text += (i > 0 ? "\t" : "") + (answeredText(i).empty() ? value : answeredText(i));
+        text += (i > 0 ? "\t" : "") + (shownAnswers()[i].empty() ? value : shownAnswers()[i]);
     }
     return text.c_str();
 }
@@ -54,10 +54,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE double pageLongestAnswer() {
 }
 
 // The context came back empty: the fixed state, the shaft's list from what it
-// recorded and the viewport, without the shaft being built again. The view's
+// captured and the viewport, without the shaft being built again. The view's
 // matrices are the emulation's, which kept them.
 extern "C" EMSCRIPTEN_KEEPALIVE void pageRestoreContext(int width, int height) {
     setSceneState();
-    bufferedRestoreLists();
+    shimRestoreLists();
     glViewport(0, 0, width, height);
 }

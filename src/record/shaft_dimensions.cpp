@@ -1,5 +1,8 @@
 #include "record/shaft_dimensions.h"
 
+namespace {
+
+// Fills the derived fields from the four entered ones, in their order.
 void deriveDimensions(ShaftDimensions& dims) {
     dims.clearance = 0.0;
     dims.angleStep = 0.1;
@@ -13,4 +16,16 @@ void deriveDimensions(ShaftDimensions& dims) {
     dims.flatWidth = (dims.pitch - 2 * dims.flankOffset) * 0.5;
     dims.doublePitch = 2 * dims.pitch;
     dims.chamferSize = 2.0;
+}
+
+} // namespace
+
+ShaftDimensions dimensionsFor(float threadSize, double restLength, float pitch, float turnCount) {
+    ShaftDimensions dims{};
+    dims.threadSize = threadSize;
+    dims.restLength = restLength;
+    dims.pitch = pitch;
+    dims.turnCount = turnCount;
+    deriveDimensions(dims);
+    return dims;
 }

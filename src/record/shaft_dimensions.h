@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string>
+
 // The dimensions of the shaft: the four entered values and what follows from them.
 // The entered thread size, pitch and turn count stay single precision, as read;
 // everything derived is double precision.
@@ -23,8 +26,20 @@ struct ShaftDimensions {
     double chamferSize; // inset and depth of the chamfer at the start
 };
 
-// Fills the derived fields from the four entered ones, in their order.
-void deriveDimensions(ShaftDimensions& dims);
+// The text that each entered value was read from, as typed ("1e-300" where
+// the value is 0, "123456789" where it is 123456792), in the order asked;
+// empty where the value kept its default.
+using TypedAnswers = std::array<std::string, 4>;
+
+// What an entered value is when its answer is missing, unreadable or refused.
+constexpr float defaultThreadSize = 20.0f;
+constexpr double defaultRestLength = 0.0;
+constexpr float defaultPitch = 5.0f;
+constexpr float defaultTurnCount = 5.0f;
+
+// The record of four entered values: those, and every field derived from them
+// in their order (deriveDimensions).
+ShaftDimensions dimensionsFor(float threadSize, double restLength, float pitch, float turnCount);
 
 // The axial length of the threaded section. Both factors are single precision,
 // so their product is exact in double precision.

@@ -39,15 +39,8 @@ void initScene(void (*fillList)(const ShaftDimensions&), const ShaftDimensions& 
 }
 
 const ShaftDimensions& sampleShaft() {
-    static const ShaftDimensions sample = [] {
-        ShaftDimensions d;
-        d.threadSize = 20.0f;
-        d.restLength = 0.0;
-        d.pitch = 5.0f;
-        d.turnCount = 0.1f;
-        deriveDimensions(d);
-        return d;
-    }();
+    static const ShaftDimensions sample =
+        dimensionsFor(defaultThreadSize, defaultRestLength, defaultPitch, 0.1f);
     return sample;
 }
 

@@ -1,11 +1,11 @@
-// The GL side of the web build's display lists: a recording (list_recording.h)
+// The GL side of the web build's display lists: a capture (list_capture.h)
 // uploaded into buffer objects at glEndList, and drawn from them at
 // glCallList.
 
 // Buffer objects are GL 1.5; a native libGL declares them only on request.
 #define GL_GLEXT_PROTOTYPES 1
 #include "webgl_shim/display_lists.h"
-#include "webgl_shim/list_recording.h"
+#include "webgl_shim/list_capture.h"
 
 #include <GL/glext.h>
 
@@ -17,7 +17,7 @@ namespace {
 
 constexpr GLsizei vertexStride = floatsPerVertex * sizeof(GLfloat);
 
-// A list keeps what it recorded beside its buffer objects, so that a context
+// A list keeps what it captured beside its buffer objects, so that a context
 // that loses them (WebGL's, when the browser takes it back) can be given them
 // again without the list being compiled anew.
 struct List {
@@ -34,29 +34,29 @@ struct List {
 
 constexpr List emptyList{false, 0, 0, nullptr, 0, nullptr, 0, nullptr, 0};
 
-// Everything the layer keeps between calls.
-struct Layer {
+// Everything the shim keeps between calls.
+struct Shim {
     List* lists; // by name: name n is lists[n - 1]
     std::size_t listCount;
     std::size_t listCapacity;
-    Recording recording; // a list between glNewList and glEndList, or one primitive
-    GLuint openList;     // 0 outside glNewList ... glEndList
-    bool executeOnEnd;   // GL_COMPILE_AND_EXECUTE
-    GLfloat normal[3];   // GL's current normal
-    bool outOfMemory;    // the note has gone to stderr
+    Capture capture;   // a list between glNewList and glEndList, or one primitive
+    GLuint openList;   // 0 outside glNewList ... glEndList
+    bool executeOnEnd; // GL_COMPILE_AND_EXECUTE
+    GLfloat normal[3]; // GL's current normal
+    bool outOfMemory;  // the note has gone to stderr
 };
 
-Layer layer{nullptr, 0, 0, Recording{}, 0, false, {0.0f, 0.0f, 1.0f}, false};
+Shim shim{nullptr, 0, 0, Capture{}, 0, false, {0.0f, 0.0f, 1.0f}, false};
 
 // One note for the whole run: the shaft's picture stays empty.
 void noteOutOfMemory(std::size_t bytes) {
-    if (!layer.outOfMemory) {
+    if (!shim.outOfMemory) {
         fprintf(stderr,
                 "Za model gredi ni dovolj pomnilnika (zmanjkalo ga je pri %zu MiB); "
                 "slika ostane prazna.\n",
                 (bytes + (1 << 20) - 1) >> 20);
     }
-    layer.outOfMemory = true;
+    shim.outOfMemory = true;
 }
 
 // Uploads bytes into a new buffer object bound to target; 0 when the GL
@@ -93,9 +93,9 @@ bool uploadList(List& list) {
     return list.buffer != 0;
 }
 
-// The recording into a list of its own, its vertices (and indices) in buffer
-// objects and kept; the recording is empty again afterwards.
-List compiledList(Recording& r) {
+// The capture into a list of its own, its vertices (and indices) in buffer
+// objects and kept; the capture is empty again afterwards.
+List compiledList(Capture& r) {
     List list = emptyList;
     list.compiled = true;
     if (r.failed) {
@@ -118,7 +118,7 @@ List compiledList(Recording& r) {
             list.vertexFloats = 0;
         }
     }
-    clearRecording(r);
+    clearCapture(r);
     return list;
 }
 
@@ -178,88 +178,88 @@ void releaseList(List& list) {
 }
 
 bool isListName(GLuint list) {
-    return list != 0 && list <= layer.listCount;
+    return list != 0 && list <= shim.listCount;
 }
 
 } // namespace
 
-GLuint bufferedGenLists(GLsizei range) {
+GLuint shimGenLists(GLsizei range) {
     if (range <= 0) {
         return 0;
     }
-    const std::size_t count = layer.listCount + static_cast<std::size_t>(range);
+    const std::size_t count = shim.listCount + static_cast<std::size_t>(range);
     std::size_t refusedBytes = 0;
-    if (!growArray(layer.lists, layer.listCapacity, count, refusedBytes)) {
+    if (!growArray(shim.lists, shim.listCapacity, count, refusedBytes)) {
         noteOutOfMemory(refusedBytes);
         return 0;
     }
-    for (std::size_t i = layer.listCount; i < count; ++i) {
-        layer.lists[i] = emptyList;
+    for (std::size_t i = shim.listCount; i < count; ++i) {
+        shim.lists[i] = emptyList;
     }
-    const GLuint first = static_cast<GLuint>(layer.listCount + 1);
-    layer.listCount = count;
+    const GLuint first = static_cast<GLuint>(shim.listCount + 1);
+    shim.listCount = count;
     return first;
 }
 
-void bufferedNewList(GLuint list, GLenum mode) {
-    if (!isListName(list) || layer.openList != 0 || layer.recording.inPrimitive) {
+void shimNewList(GLuint list, GLenum mode) {
+    if (!isListName(list) || shim.openList != 0 || shim.capture.inPrimitive) {
         return; // GL's invalid value and invalid operation: nothing happens
     }
-    layer.openList = list;
-    layer.executeOnEnd = mode == GL_COMPILE_AND_EXECUTE;
+    shim.openList = list;
+    shim.executeOnEnd = mode == GL_COMPILE_AND_EXECUTE;
 }
 
-void bufferedEndList() {
-    if (layer.openList == 0) {
+void shimEndList() {
+    if (shim.openList == 0) {
         return;
     }
-    endPrimitive(layer.recording); // a primitive left open ends with the list
-    List& list = layer.lists[layer.openList - 1];
+    endPrimitive(shim.capture); // a primitive left open ends with the list
+    List& list = shim.lists[shim.openList - 1];
     releaseList(list);
-    list = compiledList(layer.recording);
-    const GLuint compiled = layer.openList;
-    layer.openList = 0;
-    if (layer.executeOnEnd) {
-        bufferedCallList(compiled);
+    list = compiledList(shim.capture);
+    const GLuint compiled = shim.openList;
+    shim.openList = 0;
+    if (shim.executeOnEnd) {
+        shimCallList(compiled);
     }
 }
 
-void bufferedCallList(GLuint list) {
-    if (!isListName(list) || layer.openList != 0) {
-        return; // calls inside a list are not recorded: nothing here needs them
+void shimCallList(GLuint list) {
+    if (!isListName(list) || shim.openList != 0) {
+        return; // calls inside a list are not captured: nothing here needs them
     }
-    drawList(layer.lists[list - 1]);
+    drawList(shim.lists[list - 1]);
 }
 
-void bufferedBegin(GLenum mode) {
-    beginPrimitive(layer.recording, mode);
+void shimBegin(GLenum mode) {
+    beginPrimitive(shim.capture, mode);
 }
 
-void bufferedEnd() {
-    if (endPrimitive(layer.recording) && layer.openList == 0) { // immediate mode: draw it now
-        List once = compiledList(layer.recording);
+void shimEnd() {
+    if (endPrimitive(shim.capture) && shim.openList == 0) { // immediate mode: draw it now
+        List once = compiledList(shim.capture);
         drawList(once);
         releaseList(once);
     }
 }
 
-void bufferedNormal3f(GLfloat x, GLfloat y, GLfloat z) {
-    layer.normal[0] = x;
-    layer.normal[1] = y;
-    layer.normal[2] = z;
+void shimNormal3f(GLfloat x, GLfloat y, GLfloat z) {
+    shim.normal[0] = x;
+    shim.normal[1] = y;
+    shim.normal[2] = z;
 }
 
-void bufferedVertex3f(GLfloat x, GLfloat y, GLfloat z) {
-    recordVertex(layer.recording, x, y, z, layer.normal);
+void shimVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+    captureVertex(shim.capture, x, y, z, shim.normal);
 }
 
-void bufferedColor3f(GLfloat, GLfloat, GLfloat) {}
+void shimColor3f(GLfloat, GLfloat, GLfloat) {}
 
-void bufferedEdgeFlag(GLboolean) {}
+void shimEdgeFlag(GLboolean) {}
 
-void bufferedRestoreLists() {
-    for (std::size_t i = 0; i < layer.listCount; ++i) {
-        List& list = layer.lists[i];
+void shimRestoreLists() {
+    for (std::size_t i = 0; i < shim.listCount; ++i) {
+        List& list = shim.lists[i];
         list.buffer = 0; // the context that held them is gone
         list.indexBuffer = 0;
         if (list.vertices != nullptr) {
@@ -268,6 +268,6 @@ void bufferedRestoreLists() {
     }
 }
 
-bool recordingRanOutOfMemory() {
-    return layer.outOfMemory;
+bool shimRanOutOfMemory() {
+    return shim.outOfMemory;
 }

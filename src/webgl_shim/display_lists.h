@@ -1,8 +1,8 @@
 #pragma once
 
 // Display lists for a GL that has none (WebGL under emscripten's legacy GL
-// emulation): what a list receives while it is compiled is recorded into one
-// vertex array of positions and normals (list_recording.h, without GL) and
+// emulation): what a list receives while it is compiled is captured into one
+// vertex array of positions and normals (list_capture.h, without GL) and
 // drawn from a buffer object at its call, through the GL's own fixed-function
 // lighting (display_lists.cpp).
 //
@@ -16,33 +16,33 @@
 // to these (the renamed declarations of GL/gl.h are C ones).
 extern "C" {
 
-GLuint bufferedGenLists(GLsizei range);
-void bufferedNewList(GLuint list, GLenum mode);
-void bufferedEndList();
-void bufferedCallList(GLuint list);
+GLuint shimGenLists(GLsizei range);
+void shimNewList(GLuint list, GLenum mode);
+void shimEndList();
+void shimCallList(GLuint list);
 
-// Inside a list these are recorded; outside one, a primitive is drawn at its
+// Inside a list these are captured; outside one, a primitive is drawn at its
 // glEnd, as immediate mode would. Modes that WebGL lacks are drawn as
-// triangles (endPrimitive in list_recording.h).
-void bufferedBegin(GLenum mode);
-void bufferedEnd();
-void bufferedNormal3f(GLfloat x, GLfloat y, GLfloat z);
-void bufferedVertex3f(GLfloat x, GLfloat y, GLfloat z);
+// triangles (endPrimitive in list_capture.h).
+void shimBegin(GLenum mode);
+void shimEnd();
+void shimNormal3f(GLfloat x, GLfloat y, GLfloat z);
+void shimVertex3f(GLfloat x, GLfloat y, GLfloat z);
 
 // Without GL_COLOR_MATERIAL the lit colour comes from the material alone, so a
-// lit list would never show a recorded colour; edge flags only matter for
+// lit list would never show a captured colour; edge flags only matter for
 // polygons drawn as lines. Both are taken and dropped.
-void bufferedColor3f(GLfloat red, GLfloat green, GLfloat blue);
-void bufferedEdgeFlag(GLboolean flag);
+void shimColor3f(GLfloat red, GLfloat green, GLfloat blue);
+void shimEdgeFlag(GLboolean flag);
 
-// Gives every compiled list buffer objects again from what it recorded, for a
+// Gives every compiled list buffer objects again from what it captured, for a
 // context whose objects are gone (WebGL's, given back after it was lost). The
 // old names are dropped, not deleted: they were the context's that is gone.
 // No list is compiled anew.
-void bufferedRestoreLists();
+void shimRestoreLists();
 
 } // extern "C"
 
 // Whether a list or a primitive could not be kept for want of memory (it then
 // draws nothing, and a note went to stderr).
-bool recordingRanOutOfMemory();
+bool shimRanOutOfMemory();

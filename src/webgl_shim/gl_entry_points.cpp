@@ -9,43 +9,43 @@
 #include <GL/glu.h>
 
 GLuint glGenLists(GLsizei range) {
-    return bufferedGenLists(range);
+    return shimGenLists(range);
 }
 
 void glNewList(GLuint list, GLenum mode) {
-    bufferedNewList(list, mode);
+    shimNewList(list, mode);
 }
 
 void glEndList() {
-    bufferedEndList();
+    shimEndList();
 }
 
 void glCallList(GLuint list) {
-    bufferedCallList(list);
+    shimCallList(list);
 }
 
 void glBegin(GLenum mode) {
-    bufferedBegin(mode);
+    shimBegin(mode);
 }
 
 void glEnd() {
-    bufferedEnd();
+    shimEnd();
 }
 
 void glNormal3f(GLfloat x, GLfloat y, GLfloat z) {
-    bufferedNormal3f(x, y, z);
+    shimNormal3f(x, y, z);
 }
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
-    bufferedVertex3f(x, y, z);
+    shimVertex3f(x, y, z);
 }
 
 void glColor3f(GLfloat red, GLfloat green, GLfloat blue) {
-    bufferedColor3f(red, green, blue);
+    shimColor3f(red, green, blue);
 }
 
 void glEdgeFlag(GLboolean flag) {
-    bufferedEdgeFlag(flag);
+    shimEdgeFlag(flag);
 }
 
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {

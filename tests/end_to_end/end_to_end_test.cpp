@@ -12,6 +12,7 @@
 #include "support/terminal_pane.h"
 #include "support/transcript.h"
 #include "support/viewer_process.h"
+#include "tools/wait_until.h"
 #include "tools/xwindow.h"
 #include "version/version.h"
 
@@ -26,6 +27,35 @@ namespace {
 class EndToEnd : public ProgramWindowTest {
   protected:
     EndToEnd() : ProgramWindowTest(15000) {}
+
+    // Whether the locale with a decimal comma, sl_SI.UTF-8, is there, waiting
+    // for it a while: without it the program would quietly run in the C
+    // locale. scripts/test.sh generates it and lists it in /etc/locale.gen;
+    // locale-gen, which a package's install may run meanwhile, removes the
+    // whole locale archive before it makes each listed locale again.
+    static bool decimalCommaLocaleIsThere() {
+        const bool there = waitUntil(
+            [] {
+                FILE* locales = popen("locale -a", "r");
+                if (locales == nullptr) {
+                    return false;
+                }
+                const std::string known = readToEnd(locales);
+                pclose(locales);
+                return ("\n" + known).find("\nsl_SI.utf8\n") != std::string::npos;
+            },
+            localeWaitMs, 200);
+        if (!there) {
+            ADD_FAILURE() << "no locale sl_SI.UTF-8 within " << localeWaitMs / 1000
+                          << " s: generate it and list it in /etc/locale.gen so that it stays, as "
+                             "scripts/test.sh does (localedef -i sl_SI -f UTF-8 sl_SI.UTF-8; echo "
+                             "'sl_SI.UTF-8 UTF-8' >>/etc/locale.gen)";
+        }
+        return there;
+    }
+
+    // locale-gen makes a locale in seconds, more on a loaded machine.
+    static constexpr int localeWaitMs = 120000;
 };
 
 TEST_F(EndToEnd, DialogueOverAPipePromptsBeforeEachReadAndPrintsExactBytes) {
@@ -52,6 +82,9 @@ TEST_F(EndToEnd, DialogueOverAPipeIsTheSameInEveryLocale) {
          transcript(report("20.000000", "5.000000", "5.000000", "5.000000", "37.000000")),
          unreadableNote("Korak trapeznega navoja", ",5", true)});
     for (const char* locale : {"LANG=C.UTF-8", "LC_ALL=sl_SI.UTF-8"}) {
+        if (std::string(locale).find("sl_SI") != std::string::npos) {
+            ASSERT_TRUE(decimalCommaLocaleIsThere());
+        }
         for (const DialogueCase& c : cases) {
             SCOPED_TRACE(std::string(locale) + ", " + c.name);
             ASSERT_TRUE(launch(
@@ -363,6 +396,50 @@ TEST_F(EndToEnd, HelpAndVersionFailOnAnOutputThatCannotBeWritten) {
     }
 }
 
+struct ClosedStreamsCase {
+    const char* closing; // the shell's redirections that close them
+    std::vector<int> closed;
+    std::string printed, complained; // what the streams left open get
+};
+
+// A launcher or a service manager may start the program with its stdin,
+// stdout or stderr closed. The X connection, the next file the program opens,
+// must not take a closed one's number: the prompts would go into the X socket
+// and no window ever come (stdout), the answers be read from it (stdin), a
+// note sent there (stderr). Each closed one is the null device, and the
+// program runs as with it open: the window comes and closes with status 0,
+// and a closed stdin is an input that has ended, so the values not given
+// keep their defaults, without a note.
+TEST_F(EndToEnd, AClosedStreamIsTheNullDeviceAndTheProgramRunsAsEver) {
+    const std::string input = "20\nx\n"; // the second answer gets a note on stderr
+    const std::string note = unreadableNote("Dolzina ostalega dela gredi", "x");
+    const std::string printed = transcript(shortShaftReport);
+    const ClosedStreamsCase cases[] = {
+        {">&-", {1}, "", note},
+        {"<&-", {0}, printed, ""},
+        {"2>&-", {2}, printed, ""},
+        {"<&- >&- 2>&-", {0, 1, 2}, "", ""},
+    };
+    for (const ClosedStreamsCase& c : cases) {
+        SCOPED_TRACE(c.closing);
+        ASSERT_TRUE(
+            launch({"sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.closing, viewerBinary()}));
+        writeInput(program, input);
+        if (!waitUntilDrawn()) {
+            continue; // the next case ends this program
+        }
+        for (int stream : c.closed) {
+            EXPECT_EQ(linkTarget("/proc/" + std::to_string(program.pid) + "/fd/" +
+                                 std::to_string(stream)),
+                      "/dev/null")
+                << "stream " << stream;
+        }
+        EXPECT_EQ(closeAndWait(), 0);
+        EXPECT_EQ(program.printed, c.printed);
+        EXPECT_EQ(program.complained, c.complained);
+    }
+}
+
 // The program in a real terminal: tmux runs it in a pane, the test types the
 // answers, reads the screen and the bytes the program wrote to the terminal.
 // The command typed runs a copy of the program in a folder whose path has
@@ -486,13 +563,7 @@ TEST_F(Terminal, AUtf8TerminalGetsExactlyTheDialogueInUtf8) {
 // a locale with a decimal comma (Slovenian) the answers still take a point.
 // scripts/test.sh generates sl_SI.UTF-8.
 TEST_F(Terminal, ADecimalCommaLocaleStillReadsDecimalPoints) {
-    FILE* locales = popen("locale -a", "r");
-    ASSERT_NE(locales, nullptr);
-    const std::string known = readToEnd(locales);
-    pclose(locales);
-    ASSERT_NE(known.find("sl_SI.utf8"), std::string::npos)
-        << "no locale sl_SI.UTF-8: generate it (localedef -i sl_SI -f UTF-8 sl_SI.UTF-8), as "
-           "scripts/test.sh does";
+    ASSERT_TRUE(decimalCommaLocaleIsThere());
 
     const std::vector<std::string> answers = {"20.5", "12.5", "4", "3.5"};
     ASSERT_TRUE(runTyped("sl_SI.UTF-8", answers));

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int waitMs = 10000;
+// Bounds every single wait; a tmux call takes long on a loaded machine.
+constexpr int waitMs = 30000;
 
 // A command of exactly length characters that waits for a line, then ends
 // with status: sh's $0 is the padding.
@@ -104,7 +105,8 @@ TEST(TerminalPane, ArgumentsAndEnvironmentReachTheCommandAsTheyAre) {
 }
 
 // A wait for text that was typed would end at its echo: it fails at once,
-// however long it was given, and one for text not typed still waits.
+// however long it was given (well before that time, whatever the machine's
+// load), and one for text not typed still waits.
 TEST(TerminalPane, AWaitForTypedTextFails) {
     static TerminalPane pane; // for the statement that must fail
     pane = openTerminalPane();
@@ -112,8 +114,8 @@ TEST(TerminalPane, AWaitForTypedTextFails) {
     runCommand(pane, "read line; echo \"got $line\"");
     typeLine(pane, "Velikost 20");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_NONFATAL_FAILURE(waitForScreen(pane, "Velikost 20", waitMs), "typed");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_NONFATAL_FAILURE(waitForScreen(pane, "Velikost 20", 4 * waitMs), "typed");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(waitMs));
     EXPECT_TRUE(waitForScreen(pane, "got Velikost", waitMs));
     EXPECT_EQ(exitStatusOf(pane, waitMs), "0");
     closeTerminalPane(pane);

@@ -1,4 +1,4 @@
-// Holds this build's number read against the recorded table (record_table.cpp,
+// Holds this build's number read against the written table (write_table.cpp,
 // table_row.h: glibc's rules, exactly rounded values), bit for bit: the
 // result, the bytes taken and the value, the sign of a zero included; of a
 // NaN its sign and that it is one. Built for every platform without GoogleTest, so that the Windows

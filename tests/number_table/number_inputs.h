@@ -2,7 +2,7 @@
 
 // The inputs on which the number read is held against glibc's rules and the
 // exactly rounded value (exact_rounding.h): by the number-read test, and in
-// the table that every build is checked against (record_table.cpp). Linux
+// the table that every build is checked against (write_table.cpp). Linux
 // only: some are made with glibc's printf, whose decimal and hexadecimal
 // expansions are exact.
 

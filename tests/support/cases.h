@@ -6,6 +6,7 @@
 // through. The bytes are the Linux program's; a runner for Windows turns the
 // line ends into CR LF.
 
+#include "dialogue/dialogue.h"
 #include "support/transcript.h"
 
 #include <iterator>
@@ -141,6 +142,20 @@ inline std::vector<DialogueCase> dialogueCases() {
                      false,
                      transcript(defaultsReport),
                      ""});
+    // An answer of exactly the longest length that is read, led by zeros,
+    // and one a byte longer, which is not read.
+    const std::string longest = std::string(longestAnswerText - 2, '0') + "12";
+    cases.push_back(
+        {"an answer of the longest length read",
+         {{firstPrompt, longest + "\n"}, {prompts[1], "50 5 5\n"}},
+         false,
+         transcript(report("12.000000", "5.000000", "5.000000", "5.000000", "75.000000")),
+         ""});
+    cases.push_back({"an answer a byte longer",
+                     {{firstPrompt, "0" + longest + "\n"}},
+                     false,
+                     transcript(shortShaftReport),
+                     unreadableNote(size, std::string(20, '0') + "...")});
     return cases;
 }
 

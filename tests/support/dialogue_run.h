@@ -12,6 +12,7 @@
 
 struct DialogueRun {
     ShaftDimensions dims;
+    TypedAnswers typed;
     std::string out, err, unread;
 };
 
@@ -27,7 +28,7 @@ inline DialogueRun runDialogue(const std::string& input) {
     size_t outSize = 0, errSize = 0;
     FILE* out = open_memstream(&outBuf, &outSize);
     FILE* err = open_memstream(&errBuf, &errSize);
-    askShaftParameters(run.dims, in, out, err);
+    run.typed = askShaftParameters(run.dims, in, out, err);
     fclose(out);
     fclose(err);
     run.out.assign(outBuf, outSize);

@@ -4,18 +4,6 @@
 
 #include <limits>
 
-// The record as the dialogue leaves it for the four entered values.
-inline ShaftDimensions dimensionsFor(float threadSize, double restLength, float pitch,
-                                     float turnCount) {
-    ShaftDimensions d{};
-    d.threadSize = threadSize;
-    d.restLength = restLength;
-    d.pitch = pitch;
-    d.turnCount = turnCount;
-    deriveDimensions(d);
-    return d;
-}
-
 // A record whose every field holds a value nothing would set: NaN in the
 // derived fields and 12345 in the entered ones, so that a field the code
 // under test forgets to set shows.

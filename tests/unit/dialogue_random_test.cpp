@@ -5,7 +5,7 @@
 #include "dialogue/dialogue.h"
 #include "mesh/shaft_strips.h"
 #include "support/dialogue_run.h"
-#include "support/gl_recorder.h"
+#include "support/gl_stand_in.h"
 #include "support/random_answers.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +69,7 @@ TEST(DialogueRandom, AnyInputGivesAParsableReportAndABoundedFiniteMesh) {
         EXPECT_EQ(printed(values[3]), printed(d.turnCount));
         EXPECT_EQ(printed(values[4]), printed(double(d.turnCount) * d.pitch + d.restLength));
 
-        resetGlRecorder(false);
+        resetGlStandIn(false);
         emitShaftStrips(d);
         EXPECT_TRUE(glAllFinite) << "a coordinate or normal left single precision";
         const double passesPerStrip = ((std::fabs(d.turnCount) + 4) * 6.28 + 7) / 0.1 + 2;

@@ -305,6 +305,11 @@ std::string digits(std::size_t n) {
     return "1" + std::string(n - 1, '0');
 }
 
+// An answer of exactly the longest length that is read: value, led by zeros.
+std::string longest(const std::string& value) {
+    return std::string(longestAnswerText - value.size(), '0') + value;
+}
+
 // Answers the formatted read takes but that would hang the mesh, exhaust memory
 // or leave single precision are refused; the rest of the input goes on.
 TEST(Dialogue, RefusesAnswersOutsideTheAcceptedRanges) {
@@ -350,6 +355,17 @@ TEST(Dialogue, RefusesAnswersOutsideTheAcceptedRanges) {
          1.0 / 3, 5, 5, 0},
         {"an answer longer than a mebibyte after another", "20 " + digits(3 << 19) + " 5 5\n", 20,
          0, 5, 5, 1},
+        // An answer of exactly the longest length is read, wherever it ends:
+        // its line end, a blank, the end of input; one byte more is not read.
+        {"the longest answer on its line", longest("12") + "\n50 5 5\n", 12, 50, 5, 5, 0},
+        {"the longest answer and a blank", longest("12") + " 50 5 5\n", 12, 50, 5, 5, 0},
+        {"the longest answer on a line ended by CR", longest("12") + "\r50 5 5\r", 12, 50, 5, 5, 0},
+        {"the longest answer at the end of input", "20 50 5 " + longest("7"), 20, 50, 5, 7, 0},
+        {"the longest answer after another on its line", "20 " + longest("12") + " 5 5\n", 20, 12,
+         5, 5, 0},
+        {"one byte longer than the longest answer", "0" + longest("12") + "\n50 5 5\n", 20, 0, 5, 5,
+         1},
+        {"one byte longer at the end of input", "20 50 5 0" + longest("7"), 20, 50, 5, 5, 1},
         {"tiny values are finite and kept", "1e-40 1e-300 1e-45 -0\n", 1e-40f, 1e-300, 1e-45f,
          -0.0f, 0},
     };
@@ -403,9 +419,9 @@ TEST(Dialogue, KeepsTheTextEachValueWasReadFrom) {
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(std::string("input: ") + c.input);
-        runDialogue(c.input);
+        const DialogueRun run = runDialogue(c.input);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(answeredText(i), c.typed[i]) << "value " << i;
+            EXPECT_EQ(run.typed[i], c.typed[i]) << "value " << i;
         }
     }
 }

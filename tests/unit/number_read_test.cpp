@@ -3,7 +3,7 @@
 // text left for the next read, and the value exactly rounded (exact rational
 // arithmetic, exact_rounding.h), bit for bit. Its conversion against the
 // exact rounding too, and that against glibc's strtof and strtod where glibc
-// rounds right. (The other builds are held against a table recorded the same
+// rounds right. (The other builds are held against a table written the same
 // way: tests/number_table.)
 
 #include "number_read/exact_conversion.h"

@@ -1,6 +1,6 @@
 #include "mesh/shaft_strips.h"
 #include "support/dimensions.h"
-#include "support/gl_recorder.h"
+#include "support/gl_stand_in.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@ namespace {
 const ShaftDimensions defaults = dimensionsFor(20, 50, 5, 5);
 
 std::vector<Strip> emit(const ShaftDimensions& d) {
-    resetGlRecorder();
+    resetGlStandIn();
     emitShaftStrips(d);
-    return recordedStrips();
+    return emittedStrips();
 }
 
 std::vector<std::size_t> passCounts(const std::vector<Strip>& strips) {

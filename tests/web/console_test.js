@@ -56,14 +56,17 @@ check('the console shows what the Linux program writes, stderr set apart', async
 
 // Lines that the page's own field cannot hold, sent as the page sends a line
 // (its bytes and an LF), as the Linux program gets them over a pipe: a CR
-// (an address can hold one), and a short answer where a line's first
-// mebibyte ends, which is read whole.
+// (an address can hold one), a short answer where a line's first mebibyte
+// ends, which is read whole, and answers of a mebibyte and a byte more.
 check('CR alone and CR LF end a line, and a short answer is read across a line\'s first mebibyte', async (t) => {
   const cases = [
     { name: 'lines ended by CR alone', lines: ['20\r50\r5\r5'] },
     { name: 'text before a CR LF', lines: ['abc\r'] },
     { name: 'text before a CR alone', lines: ['20\rabc\r50 5 5'] },
     { name: 'an answer across the line\'s first mebibyte', lines: ['20' + ' '.repeat(1048572) + '12345 5 5'] },
+    // An answer of the longest length that is read, and one a byte longer.
+    { name: 'an answer of exactly a mebibyte', lines: ['0'.repeat(1048574) + '12', '50 5 5'] },
+    { name: 'an answer a byte longer than a mebibyte', lines: ['0'.repeat(1048575) + '12', '50 5 5'] },
   ];
   for (const c of cases) {
     await t.test(c.name, async (tt) => {

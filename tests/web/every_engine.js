@@ -7,8 +7,8 @@
 // figures are written out per engine, and copies of the page with a script
 // run before its own.
 //
-// Used by console_test.js, pictures_test.js, page_test.js and
-// failures_test.js, run by scripts/test-web.sh with the settings of
+// Used by every test file here that runs in each engine (all but
+// touch_test.js), run by scripts/test-web.sh with the settings of
 // page_kit.js.
 
 const assert = require('node:assert/strict');

@@ -283,6 +283,34 @@ TEST_F(UnderWine, RandomInputNeverHangsOrCrashesTheProgram) {
     }
 }
 
+// A stream closed by the shell that starts Wine: Wine gives the program a
+// handle on the current folder for it, which reads nothing and takes no
+// writes, and the program runs as with the stream open: its window comes and
+// closes with status 0, the streams left open get their bytes, and a closed
+// stdin ends the input, so the values not given keep their defaults.
+TEST_F(UnderWine, AClosedStreamLeavesTheProgramRunningAsEver) {
+    const std::string input = "20\nx\n"; // the second answer gets a note on stderr
+    const std::string note = withCrLf(unreadableNote("Dolzina ostalega dela gredi", "x"));
+    const std::string printed = withCrLf(transcript(shortShaftReport));
+    const std::pair<const char*, std::pair<std::string, std::string>> cases[] = {
+        {">&-", {"", note}},
+        {"<&-", {printed, ""}},
+        {"2>&-", {printed, ""}},
+    };
+    for (const auto& [closing, streams] : cases) {
+        SCOPED_TRACE(closing);
+        placeWindow = false;
+        ASSERT_TRUE(launch({"sh", "-c", std::string("exec \"$0\" \"$@\" ") + closing, wine, exe}));
+        writeInput(program, input);
+        if (!waitUntilDrawn()) {
+            continue; // the next case ends this program
+        }
+        EXPECT_EQ(closeAndWait(), 0);
+        EXPECT_EQ(program.printed, streams.first);
+        EXPECT_EQ(program.complained, streams.second);
+    }
+}
+
 // --help and --version answer at once with Windows line ends; no window opens.
 TEST_F(UnderWine, HelpAndVersionAnswerWithoutAWindow) {
     for (const char* option : {"--help", "--version"}) {

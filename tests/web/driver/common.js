@@ -143,6 +143,17 @@ const boxScript = (selector) => `(async () => {
            viewWidth: document.documentElement.clientWidth, viewHeight: document.documentElement.clientHeight };
 })()`;
 
+// The page's viewport as it reports it itself (and its window's outer size),
+// read in the second frame drawn after the call: layout and pictures have it
+// so by then.
+const drawnViewportScript = `new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() =>
+  resolve({ width: window.innerWidth, height: window.innerHeight,
+            outerWidth: window.outerWidth, outerHeight: window.outerHeight }))))`;
+
+// How long a new viewport may take to reach the page: a window's resize goes
+// through the X server and the browser's processes, slow on a loaded machine.
+const viewportWaitMs = 60000;
+
 // The pixels of box out of a picture of the viewport.
 function cut(picture, box) {
   const x0 = Math.round(box.x);
@@ -161,8 +172,17 @@ function cut(picture, box) {
   return { width, height, rgb };
 }
 
-// The methods every page has, built on the engine's evaluate.
+// The methods every page has, built on the engine's evaluate; setViewport
+// returns once the page itself reports the size asked for, in a frame drawn
+// after it took it.
 function commonPage(page) {
+  const setEngineViewport = page.setViewport;
+  page.setViewport = async (width, height) => {
+    await setEngineViewport(width, height);
+    await page.waitFor(`window.innerWidth === ${width} && window.innerHeight === ${height}`, viewportWaitMs,
+      `the page's viewport at ${width}x${height}`);
+    await page.evaluate(drawnViewportScript);
+  };
   page.waitFor = async (expression, ms = 20000, what = expression) => {
     const result = await page.evaluate(waitScript(expression, ms), ms + 5000);
     if (!result.met) throw new Error(`waited ${ms} ms for: ${what}`);
@@ -287,6 +307,6 @@ function connect(url, what, errorOf) {
 }
 
 module.exports = {
-  asJson, boxScript, commonPage, connect, cut, findProgram, insertScript, keyActions, pinchGaps, startProcess,
-  versionOf, webDriverGestures, withDeadline,
+  asJson, boxScript, commonPage, connect, cut, drawnViewportScript, findProgram, insertScript, keyActions, pinchGaps,
+  startProcess, versionOf, viewportWaitMs, webDriverGestures, withDeadline,
 };

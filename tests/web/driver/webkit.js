@@ -6,8 +6,8 @@ const http = require('node:http');
 const net = require('node:net');
 
 const { decodePng } = require('../png.js');
-const { asJson, boxScript, commonPage, cut, findProgram, insertScript, keyActions, startProcess, versionOf,
-  webDriverGestures, withDeadline } = require('./common.js');
+const { asJson, boxScript, commonPage, cut, drawnViewportScript, findProgram, insertScript, keyActions, startProcess,
+  versionOf, viewportWaitMs, webDriverGestures, withDeadline } = require('./common.js');
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -114,6 +114,20 @@ async function launchWebKit({ webgl }) {
       }
     };
     await use();
+    // The viewport as the page reports it in a frame drawn after its window
+    // took the size of rect (WebDriver's), the page's own outer size; within
+    // the deadline.
+    const pageAtWindowSize = async (rect, deadline) => {
+      for (;;) {
+        const seen = await page.evaluate(drawnViewportScript);
+        if (seen.outerWidth === rect.width && seen.outerHeight === rect.height) return seen;
+        if (Date.now() > deadline) {
+          throw new Error(`the page still has a window of ${seen.outerWidth}x${seen.outerHeight}, ` +
+            `WebKit gave it ${rect.width}x${rect.height}, ${viewportWaitMs} ms on`);
+        }
+        // the next look is a frame later (drawnViewportScript waits for two)
+      }
+    };
     const page = {
       engine: 'webkit',
       chromium: null,
@@ -143,19 +157,23 @@ async function launchWebKit({ webgl }) {
         await command('POST', 'actions', { actions });
         await command('DELETE', 'actions');
       },
-      // The window is sized so that its viewport has the size asked for.
+      // The window is sized so that its viewport has the size asked for. The
+      // page takes a new size after the command that gives it has answered,
+      // later the busier the machine: each step starts from the size the page
+      // itself reports once that agrees with the window's (a step from the
+      // page's old size and the window's new one overshoots), and the last
+      // one is the size as a frame drawn after it has it.
       async setViewport(width, height) {
         await use();
-        for (let i = 0; i < 3; i++) {
-          const inner = await page.evaluate('({ width: window.innerWidth, height: window.innerHeight })');
+        const deadline = Date.now() + viewportWaitMs;
+        let rect = await command('GET', 'window/rect');
+        for (let step = 0; ; step++) {
+          const inner = await pageAtWindowSize(rect, deadline);
           if (inner.width === width && inner.height === height) return;
-          const rect = await command('GET', 'window/rect');
-          await command('POST', 'window/rect',
+          // No window narrower than its toolbar: asked again, it stays as it is.
+          if (step === 3) throw new Error(`the viewport is ${inner.width}x${inner.height}, not ${width}x${height}`);
+          rect = await command('POST', 'window/rect',
             { width: rect.width + width - inner.width, height: rect.height + height - inner.height });
-        }
-        const inner = await page.evaluate('({ width: window.innerWidth, height: window.innerHeight })');
-        if (inner.width !== width || inner.height !== height) {
-          throw new Error(`the viewport is ${inner.width}x${inner.height}, not ${width}x${height}`);
         }
       },
       // WebKit's element screenshot puts the WebGL layer in the wrong place:

@@ -12,15 +12,8 @@
 // opens.
 //
 // Only X11 lets another client destroy the window; freeglut then keeps the
-// process running without one. On Windows only the window's own thread can
-// destroy it, and a browser has no other clients, so there is nothing to do:
-// CMake compiles the X parts (src/x11), and defines NAVOJNA_X11, where the
-// program runs on X.
+// process running without one.
 
-#if defined(NAVOJNA_X11)
 // Watches the current GL context's window; call it once, after
 // glutCreateWindow, before the event loop.
 void endWhenTheWindowIsDestroyed();
-#else
-inline void endWhenTheWindowIsDestroyed() {}
-#endif

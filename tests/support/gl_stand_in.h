@@ -1,7 +1,7 @@
 #pragma once
 
 // A stand-in for the six GL entry points the mesh calls. Linked instead of the
-// GL library, it records every call with its single-precision arguments.
+// GL library, it keeps every call with its single-precision arguments.
 
 #include <GL/gl.h>
 
@@ -18,12 +18,12 @@ struct GlCall {
 };
 
 // When false, calls are only counted (for runs with millions of vertices).
-extern bool glRecording;
+extern bool glKeepingCalls;
 extern std::vector<GlCall> glCalls;
 extern std::size_t glVertexCount;
 extern bool glAllFinite; // every argument so far was a finite number
 
-void resetGlRecorder(bool record = true);
+void resetGlStandIn(bool keepCalls = true);
 
 // One pass of a strip as it was emitted: the normal (the same before both
 // vertices) and the two vertices.
@@ -36,13 +36,13 @@ struct Strip {
     bool coloured = true; // a red colour call stood before every vertex
 };
 
-// Splits the recorded calls into strips, checking the frame: one glBegin of a
+// Splits the kept calls into strips, checking the frame: one glBegin of a
 // quad strip each, the edge flag right after the first, normal (colour) vertex
 // pairs with equal normals, and a glEnd closing each strip. Any break in that
 // pattern is reported as a test failure and yields no strips.
-std::vector<Strip> recordedStrips();
+std::vector<Strip> emittedStrips();
 
-// Six entry points to send a recorded stream to: the GL driver's own, or
+// Six entry points to send a kept stream to: the GL driver's own, or
 // another implementation of the same calls.
 struct GlStreamCalls {
     void (*begin)(GLenum);
@@ -54,9 +54,9 @@ struct GlStreamCalls {
 };
 
 // The driver's entry points, as GLUT looks them up: in a program that links
-// the recorder, the GL names are the recorder's, so these are the way to
+// the stand-in, the GL names are the stand-in's, so these are the way to
 // reach the driver. Needs a current context; false if one is missing.
 bool driverStreamCalls(GlStreamCalls& calls);
 
-// Sends every recorded call, in order, to calls.
-void replayRecordedCalls(const GlStreamCalls& calls);
+// Sends every kept call, in order, to calls.
+void replayCalls(const GlStreamCalls& calls);

@@ -1,11 +1,11 @@
-// Records the number-read table: for each input of number_inputs.h, what
+// Writes the number-read table: for each input of number_inputs.h, what
 // glibc's fscanf does with "%f" and with "%lf" on a stream of that text alone
 // (its result and the bytes it took), and the value exactly rounded
 // (exact_rounding.h), in the form of table_row.h. The checker holds each
 // build's read against it. Where glibc's own value differs from the exact
 // one, a note before the row gives glibc's bits.
 //
-//   number-table-record TABLE [RANDOM-COUNT]
+//   number-table-write TABLE [RANDOM-COUNT]
 //
 // RANDOM-COUNT (default 1000000) sets how many seeded random strings, and a
 // hundredth of it how many random values of each rounding kind.
@@ -33,12 +33,12 @@ template <typename Value> std::uint64_t bitsOf(Value value) {
 // glibc's read of the input, and glibc's value in *glibcBits; the row's value
 // is the exact one of the text the read took.
 template <typename Value>
-TableRead recordedRead(const std::string& input, const char* format, std::uint64_t* glibcBits) {
+TableRead glibcRead(const std::string& input, const char* format, std::uint64_t* glibcBits) {
     std::string copy = input;
     // fmemopen takes no empty buffer; /dev/null is the same empty text.
     FILE* in = copy.empty() ? std::fopen("/dev/null", "r") : fmemopen(&copy[0], copy.size(), "r");
     if (in == nullptr) {
-        std::perror("number-table-record: fmemopen");
+        std::perror("number-table-write: fmemopen");
         std::exit(1);
     }
     Value value = 0;
@@ -52,7 +52,7 @@ TableRead recordedRead(const std::string& input, const char* format, std::uint64
         *glibcBits = bitsOf(value);
         Value exact;
         if (!exactlyRounded(input.substr(0, read.taken), &exact)) {
-            std::fprintf(stderr, "number-table-record: glibc read a number that is none: %.80s\n",
+            std::fprintf(stderr, "number-table-write: glibc read a number that is none: %.80s\n",
                          input.c_str());
             std::exit(1);
         }
@@ -66,7 +66,7 @@ TableRead recordedRead(const std::string& input, const char* format, std::uint64
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: number-table-record TABLE [RANDOM-COUNT]\n");
+        std::fprintf(stderr, "usage: number-table-write TABLE [RANDOM-COUNT]\n");
         return 2;
     }
     const std::size_t randomCount = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : 1000000;
@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
     std::size_t otherwise = 0;
     for (const std::string& input : inputs) {
         std::uint64_t glibcFloat, glibcDouble;
-        const TableRow row{input, recordedRead<float>(input, "%f", &glibcFloat),
-                           recordedRead<double>(input, "%lf", &glibcDouble)};
+        const TableRow row{input, glibcRead<float>(input, "%f", &glibcFloat),
+                           glibcRead<double>(input, "%lf", &glibcDouble)};
         for (const auto& [format, read, glibc] :
              {std::make_tuple("%f", row.asFloat, glibcFloat),
               std::make_tuple("%lf", row.asDouble, glibcDouble)}) {
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    std::printf("%zu inputs recorded from glibc %s in %s; glibc's own value differs from the exact "
+    std::printf("%zu inputs read by glibc %s in %s; glibc's own value differs from the exact "
                 "one in %zu reads\n",
                 inputs.size(), gnu_get_libc_version(), argv[1], otherwise);
     return 0;

@@ -1,14 +1,13 @@
-#include "webgl_shim/list_recording.h"
+#include "webgl_shim/list_capture.h"
 
 #include <cstring>
 
 namespace {
 
-// Room for more items after used, or the whole recording fails: a list with a
+// Room for more items after used, or the whole capture fails: a list with a
 // part of the shaft missing would be worse than none.
 template <typename Item>
-bool reserve(Recording& r, Item*& items, std::size_t& capacity, std::size_t used,
-             std::size_t more) {
+bool reserve(Capture& r, Item*& items, std::size_t& capacity, std::size_t used, std::size_t more) {
     if (r.failed) {
         return false;
     }
@@ -28,7 +27,7 @@ bool reserve(Recording& r, Item*& items, std::size_t& capacity, std::size_t used
     return false;
 }
 
-void addDraw(Recording& r, const Draw& draw) {
+void addDraw(Capture& r, const Draw& draw) {
     if (reserve(r, r.draws, r.drawCapacity, r.drawCount, 1)) {
         r.draws[r.drawCount++] = draw;
     }
@@ -36,15 +35,15 @@ void addDraw(Recording& r, const Draw& draw) {
 
 // A quad strip draws its vertices in pairs, from two pairs on: of fewer than
 // four nothing is drawn, and an odd last vertex is left out.
-std::size_t quadStripVertices(std::size_t recorded) {
-    return recorded < 4 ? 0 : recorded & ~static_cast<std::size_t>(1);
+std::size_t quadStripVertices(std::size_t captured) {
+    return captured < 4 ? 0 : captured & ~static_cast<std::size_t>(1);
 }
 
 // GL_QUADS as two triangles per quad, 0 1 2 and 0 2 3, in place; returns the
 // triangles' vertex count. The quads are rewritten from the last, whose six
 // vertices lie beyond every earlier quad's four, each quad read before it is
 // written.
-std::size_t quadsAsTriangles(Recording& r, std::size_t start, std::size_t vertices) {
+std::size_t quadsAsTriangles(Capture& r, std::size_t start, std::size_t vertices) {
     const std::size_t quads = vertices / 4;
     if (quads == 0 || !reserve(r, r.vertices, r.capacity, r.used, quads * 2 * floatsPerVertex)) {
         return 0;
@@ -67,9 +66,9 @@ std::size_t quadsAsTriangles(Recording& r, std::size_t start, std::size_t vertic
 // llvmpipe takes a quad strip apart. A triangle strip of the same vertices
 // would split it along b-c, and where the chamfer's cone folds over at the
 // axis even the order of a triangle's corners decides which of two surfaces
-// at the same depth is seen. The vertices stay as recorded; indices pick
+// at the same depth is seen. The vertices stay as captured; indices pick
 // them, in runs of at most 65 536 vertices.
-void addQuadStripDraws(Recording& r, std::size_t start, std::size_t vertices) {
+void addQuadStripDraws(Capture& r, std::size_t start, std::size_t vertices) {
     const std::size_t firstVertex = start / floatsPerVertex;
     constexpr std::size_t run = 65536;
     for (std::size_t from = 0; from + 4 <= vertices;) {
@@ -101,7 +100,7 @@ void addQuadStripDraws(Recording& r, std::size_t start, std::size_t vertices) {
 
 } // namespace
 
-void beginPrimitive(Recording& r, GLenum mode) {
+void beginPrimitive(Capture& r, GLenum mode) {
     if (r.inPrimitive) {
         return;
     }
@@ -110,7 +109,7 @@ void beginPrimitive(Recording& r, GLenum mode) {
     r.primitiveStart = r.used;
 }
 
-void recordVertex(Recording& r, GLfloat x, GLfloat y, GLfloat z, const GLfloat normal[3]) {
+void captureVertex(Capture& r, GLfloat x, GLfloat y, GLfloat z, const GLfloat normal[3]) {
     if (!r.inPrimitive || !reserve(r, r.vertices, r.capacity, r.used, floatsPerVertex)) {
         return;
     }
@@ -124,7 +123,7 @@ void recordVertex(Recording& r, GLfloat x, GLfloat y, GLfloat z, const GLfloat n
     r.used += floatsPerVertex;
 }
 
-bool endPrimitive(Recording& r) {
+bool endPrimitive(Capture& r) {
     if (!r.inPrimitive) {
         return false;
     }
@@ -163,9 +162,9 @@ bool endPrimitive(Recording& r) {
     return true;
 }
 
-void clearRecording(Recording& r) {
+void clearCapture(Capture& r) {
     free(r.vertices);
     free(r.indices);
     free(r.draws);
-    r = Recording{};
+    r = Capture{};
 }

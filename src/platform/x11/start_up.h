@@ -14,11 +14,7 @@
 // gets this one. The server never sees the program without a connection, and
 // what the program does on the display before and after glutInit (the check,
 // the warm-up of driver_warm_up.h) is on the connection the window has.
-//
-// Only X has it; CMake compiles the X parts (src/x11), and defines
-// NAVOJNA_X11, where the program runs on X.
 
-#if defined(NAVOJNA_X11)
 #include <X11/Xlib.h>
 
 // Call before glutInit, with the command line that it will see. Without a
@@ -28,6 +24,3 @@ void openTheDisplayForGlut(int argc, char** argv);
 // The connection glutInit took, for the X parts that draw or watch on it;
 // null before glutInit, or where it opened another.
 Display* glutConnection();
-#else
-inline void openTheDisplayForGlut(int, char**) {}
-#endif

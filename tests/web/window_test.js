@@ -1,5 +1,5 @@
 'use strict';
-// The window's part of the page as a 3D view, in each engine: a drag turns
+// The window's part of the page, in each engine: a drag turns
 // the shaft and the wheel or a pinch scales it, each step one of the
 // program's own keys, so that the pictures are the Linux program's after
 // those keys, and the status says what the gesture did (a turn as its
@@ -301,4 +301,4 @@ check('the buttons and the status say "povečava" and "pomanjšava"; the console
   assert.match(await page.evaluate(`document.getElementById('izpis').textContent`), /\(P\) povecava \n\(M\) pomanjsava \n/);
 });
 
-inEveryEngine('view');
+inEveryEngine('window');

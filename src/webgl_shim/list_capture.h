@@ -1,7 +1,7 @@
 #pragma once
 
 // The CPU side of the web build's display lists (display_lists.h): what a list
-// receives while it is compiled, or one immediate-mode primitive, recorded
+// receives while it is compiled, or one immediate-mode primitive, captured
 // into vertex arrays and turned into draws that WebGL can make. No GL call is
 // made here; GL's header gives the types and the modes.
 
@@ -24,10 +24,10 @@ struct Draw {
     std::size_t firstIndex;
 };
 
-// The vertices, indices and draws recorded so far, and the primitive that is
-// open, if one is. A recording that ran out of memory has failed: it keeps
+// The vertices, indices and draws captured so far, and the primitive that is
+// open, if one is. A capture that ran out of memory has failed: it keeps
 // nothing more, and refusedBytes tells how much was asked for last.
-struct Recording {
+struct Capture {
     GLfloat* vertices;
     std::size_t used; // floats
     std::size_t capacity;
@@ -44,7 +44,7 @@ struct Recording {
     std::size_t primitiveStart; // first float of the open primitive
 };
 
-// The one way the layer's arrays grow: makes items, which has room for
+// The one way the shim's arrays grow: makes items, which has room for
 // capacity items, hold at least needed. It grows by half, and at least to
 // needed, so that a long strip costs few copies. Plain realloc, so that running
 // out of memory is a note and not an abort: when the memory is refused it
@@ -71,17 +71,17 @@ bool growArray(Item*& items, std::size_t& capacity, std::size_t needed, std::siz
 }
 
 // glBegin: opens a primitive of mode, unless one is open.
-void beginPrimitive(Recording& r, GLenum mode);
+void beginPrimitive(Capture& r, GLenum mode);
 
 // glVertex3f with the current normal; outside a primitive nothing is kept.
-void recordVertex(Recording& r, GLfloat x, GLfloat y, GLfloat z, const GLfloat normal[3]);
+void captureVertex(Capture& r, GLfloat x, GLfloat y, GLfloat z, const GLfloat normal[3]);
 
 // glEnd: closes the open primitive into draws of modes that WebGL knows, and
 // keeps only the vertices they draw. GL_QUAD_STRIP becomes indexed triangles,
 // each quad split as Mesa splits it; GL_QUADS becomes triangles and
 // GL_POLYGON a triangle fan; the other modes stay as they are. False when no
 // primitive was open.
-bool endPrimitive(Recording& r);
+bool endPrimitive(Capture& r);
 
-// Frees what the recording holds and empties it.
-void clearRecording(Recording& r);
+// Frees what the capture holds and empties it.
+void clearCapture(Capture& r);

@@ -1,4 +1,4 @@
-// The web build's GL layer in a native GL context: what it records and draws
+// The web build's WebGL shim in a native GL context: what it captures and draws
 // must look as Mesa's own display lists and immediate mode look, and its GLU
 // view matrices must be Mesa's GLU's.
 
@@ -6,14 +6,14 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "mesh/shaft_strips.h"
 #include "support/dimensions.h"
-#include "support/gl_recorder.h"
+#include "support/gl_stand_in.h"
 #include "support/gl_window.h"
 #include "support/picture_checks.h"
 #include "view/camera.h"
 #include "view/scene.h"
 #include "webgl_shim/display_lists.h"
 #include "webgl_shim/glu_view.h"
-#include "webgl_shim/list_recording.h"
+#include "webgl_shim/list_capture.h"
 
 #include <GL/glext.h>
 #include <GL/glu.h>
@@ -36,26 +36,26 @@ constexpr int side = glWindowSide;
 // and the shafts but for at most 2 pixels a level apart. With a quad strip's
 // quads split along the other diagonal than Mesa's, 3 to 9 % of the shaft's
 // pixels and a quarter of the test shape's lie up to 32 levels apart.
-constexpr PictureTolerance sameThroughLayer{0.0005, 1};
+constexpr PictureTolerance sameThroughShim{0.0005, 1};
 
-// The recorder stands in for the mesh's GL calls in this program: the mesh's
-// stream is recorded once, then replayed into Mesa's list (through the
-// driver's own entry points) and into the layer's.
+// The GL stand-in takes the mesh's GL calls in this program: the mesh's
+// stream is kept once, then replayed into Mesa's list (through the
+// driver's own entry points) and into the shim's.
 GlStreamCalls driver;
-const GlStreamCalls layer = {bufferedBegin,    bufferedEnd,     bufferedEdgeFlag,
-                             bufferedNormal3f, bufferedColor3f, bufferedVertex3f};
+const GlStreamCalls shim = {shimBegin,    shimEnd,     shimEdgeFlag,
+                            shimNormal3f, shimColor3f, shimVertex3f};
 
 ShaftDimensions viewed; // the record the view fits
 
 // The program's scene for d: its fixed state and its list, compiled by
-// initScene from the mesh's recorded stream; then its fitted view at the
+// initScene from the mesh's kept stream; then its fitted view at the
 // test's size, and the extra transform.
 void setUpScene(
     const ShaftDimensions& d, const std::function<void()>& extra = [] {}) {
     viewed = d;
-    resetGlRecorder(true);
+    resetGlStandIn(true);
     emitShaftStrips(d);
-    initScene([](const ShaftDimensions&) { replayRecordedCalls(driver); }, viewed);
+    initScene([](const ShaftDimensions&) { replayCalls(driver); }, viewed);
     reshapeView(side, side);
     extra();
 }
@@ -80,7 +80,7 @@ struct ShaftCase {
     std::function<void()> keys; // transforms the keys would have made
 };
 
-TEST(DisplayLists, TheShaftThroughTheLayerLooksAsThroughMesasList) {
+TEST(DisplayLists, TheShaftThroughTheShimLooksAsThroughMesasList) {
     const ShaftCase cases[] = {
         {"shaft-20-50-5-5", dimensionsFor(20, 50, 5, 5), [] {}},
         {"shaft-24-30-4-3.5", dimensionsFor(24, 30, 4, 3.5f), [] {}},
@@ -103,18 +103,19 @@ TEST(DisplayLists, TheShaftThroughTheLayerLooksAsThroughMesasList) {
     for (const ShaftCase& c : cases) {
         SCOPED_TRACE(c.name);
         setUpScene(c.dims, c.keys);
-        const GLuint layerList = bufferedGenLists(1);
-        ASSERT_NE(layerList, 0u);
-        bufferedNewList(layerList, GL_COMPILE);
-        replayRecordedCalls(layer);
-        bufferedEndList();
-        expectNoGlError("the layer's list");
+        const GLuint shimList = shimGenLists(1);
+        ASSERT_NE(shimList, 0u);
+        shimNewList(shimList, GL_COMPILE);
+        replayCalls(shim);
+        shimEndList();
+        expectNoGlError("the shim's list");
 
         const Picture mesa = drawn([&] { glCallList(shaftList); });
-        const Picture layer = drawn([&] { bufferedCallList(layerList); });
+        const Picture throughShim = drawn([&] { shimCallList(shimList); });
         EXPECT_LT(backgroundPixels(mesa), side * side * 19 / 20) << "the shaft is hardly there";
-        EXPECT_TRUE(matchesPicture(layer, mesa, std::string("layer-") + c.name, sameThroughLayer));
-        EXPECT_FALSE(recordingRanOutOfMemory());
+        EXPECT_TRUE(
+            matchesPicture(throughShim, mesa, std::string("shim-") + c.name, sameThroughShim));
+        EXPECT_FALSE(shimRanOutOfMemory());
         glDeleteLists(shaftList, 1);
     }
 }
@@ -169,7 +170,7 @@ void shapeView() {
 }
 
 // Each mode, in a list and outside one, as Mesa draws it; the program uses
-// quad strips only, the rest keep the layer honest for what it accepts.
+// quad strips only, the rest keep the shim honest for what it accepts.
 TEST(DisplayLists, EveryModeInAListAndOutsideOneDrawsAsMesaDrawsIt) {
     const ModeCase cases[] = {
         {"quad strip", GL_QUAD_STRIP, 8, 0},
@@ -189,135 +190,134 @@ TEST(DisplayLists, EveryModeInAListAndOutsideOneDrawsAsMesaDrawsIt) {
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Picture mesa = drawn([&] { shape(c.mode, driver, c.vertices, c.firstShown); });
-        const GLuint list = bufferedGenLists(1);
-        bufferedNewList(list, GL_COMPILE);
-        shape(c.mode, layer, c.vertices, c.firstShown);
-        bufferedEndList();
-        const Picture listed = drawn([&] { bufferedCallList(list); });
-        const Picture immediate = drawn([&] { shape(c.mode, layer, c.vertices, c.firstShown); });
+        const GLuint list = shimGenLists(1);
+        shimNewList(list, GL_COMPILE);
+        shape(c.mode, shim, c.vertices, c.firstShown);
+        shimEndList();
+        const Picture listed = drawn([&] { shimCallList(list); });
+        const Picture immediate = drawn([&] { shape(c.mode, shim, c.vertices, c.firstShown); });
         if (c.vertices >= 4 || c.mode != GL_QUAD_STRIP) {
             EXPECT_LT(backgroundPixels(mesa), side * side) << "Mesa drew nothing";
         }
         EXPECT_TRUE(
-            matchesPicture(listed, mesa, std::string("mode-list-") + c.name, sameThroughLayer));
+            matchesPicture(listed, mesa, std::string("mode-list-") + c.name, sameThroughShim));
         EXPECT_TRUE(matchesPicture(immediate, mesa, std::string("mode-immediate-") + c.name,
-                                   sameThroughLayer));
+                                   sameThroughShim));
     }
 }
 
 TEST(DisplayLists, ListsThatHoldNothingDrawNothing) {
     shapeView();
-    const GLuint empty = bufferedGenLists(1);
-    bufferedNewList(empty, GL_COMPILE);
-    bufferedEndList();
-    const GLuint neverCompiled = bufferedGenLists(1);
+    const GLuint empty = shimGenLists(1);
+    shimNewList(empty, GL_COMPILE);
+    shimEndList();
+    const GLuint neverCompiled = shimGenLists(1);
     const std::pair<const char*, GLuint> cases[] = {{"list 0", 0},
                                                     {"a name never given", neverCompiled + 1000},
                                                     {"never compiled", neverCompiled},
                                                     {"compiled empty", empty}};
     for (const auto& [name, list] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(backgroundPixels(drawn([&] { bufferedCallList(list); })), side * side);
+        EXPECT_EQ(backgroundPixels(drawn([&] { shimCallList(list); })), side * side);
     }
-    EXPECT_EQ(bufferedGenLists(0), 0u);
+    EXPECT_EQ(shimGenLists(0), 0u);
 }
 
 TEST(DisplayLists, GenListsGivesConsecutiveFreshNames) {
-    const GLuint first = bufferedGenLists(3);
-    const GLuint next = bufferedGenLists(1);
+    const GLuint first = shimGenLists(3);
+    const GLuint next = shimGenLists(1);
     EXPECT_NE(first, 0u);
     EXPECT_EQ(next, first + 3);
 }
 
 TEST(DisplayLists, ARecompiledListHoldsOnlyItsNewContents) {
     shapeView();
-    const GLuint list = bufferedGenLists(1);
-    bufferedNewList(list, GL_COMPILE);
-    shape(GL_QUAD_STRIP, layer, 8);
-    bufferedEndList();
-    bufferedNewList(list, GL_COMPILE);
-    shape(GL_TRIANGLES, layer, 3);
-    bufferedEndList();
+    const GLuint list = shimGenLists(1);
+    shimNewList(list, GL_COMPILE);
+    shape(GL_QUAD_STRIP, shim, 8);
+    shimEndList();
+    shimNewList(list, GL_COMPILE);
+    shape(GL_TRIANGLES, shim, 3);
+    shimEndList();
     const Picture mesa = drawn([&] { shape(GL_TRIANGLES, driver, 3); });
-    EXPECT_TRUE(matchesPicture(drawn([&] { bufferedCallList(list); }), mesa, "recompiled",
-                               sameThroughLayer));
+    EXPECT_TRUE(
+        matchesPicture(drawn([&] { shimCallList(list); }), mesa, "recompiled", sameThroughShim));
 }
 
 // Inside a list, a second glNewList and a glCallList are ignored, as GL refuses
-// them; the list goes on recording into its own contents.
+// them; the list goes on capturing into its own contents.
 TEST(DisplayLists, ANewListOrACallWhileCompilingChangesNothing) {
     shapeView();
-    const GLuint other = bufferedGenLists(1);
-    bufferedNewList(other, GL_COMPILE);
-    shape(GL_QUADS, layer, 4);
-    bufferedEndList();
-    const GLuint list = bufferedGenLists(1);
-    bufferedNewList(list, GL_COMPILE);
-    bufferedNewList(other, GL_COMPILE);
-    bufferedCallList(other);
-    shape(GL_QUAD_STRIP, layer, 8);
-    bufferedEndList();
+    const GLuint other = shimGenLists(1);
+    shimNewList(other, GL_COMPILE);
+    shape(GL_QUADS, shim, 4);
+    shimEndList();
+    const GLuint list = shimGenLists(1);
+    shimNewList(list, GL_COMPILE);
+    shimNewList(other, GL_COMPILE);
+    shimCallList(other);
+    shape(GL_QUAD_STRIP, shim, 8);
+    shimEndList();
     const Picture mesaOther = drawn([&] { shape(GL_QUADS, driver, 4); });
     const Picture mesaList = drawn([&] { shape(GL_QUAD_STRIP, driver, 8); });
-    EXPECT_TRUE(matchesPicture(drawn([&] { bufferedCallList(other); }), mesaOther, "other",
-                               sameThroughLayer));
     EXPECT_TRUE(
-        matchesPicture(drawn([&] { bufferedCallList(list); }), mesaList, "list", sameThroughLayer));
+        matchesPicture(drawn([&] { shimCallList(other); }), mesaOther, "other", sameThroughShim));
+    EXPECT_TRUE(
+        matchesPicture(drawn([&] { shimCallList(list); }), mesaList, "list", sameThroughShim));
 }
 
 // A glNewList between glBegin and glEnd is refused too: the primitive is drawn
 // at its glEnd as immediate mode, and the list is never compiled.
 GLuint listOpenedInsideAPrimitive = 0;
 void beginWithANewList(GLenum mode) {
-    bufferedBegin(mode);
-    bufferedNewList(listOpenedInsideAPrimitive, GL_COMPILE);
+    shimBegin(mode);
+    shimNewList(listOpenedInsideAPrimitive, GL_COMPILE);
 }
-const GlStreamCalls layerWithANewListInside = {beginWithANewList, bufferedEnd,
-                                               bufferedEdgeFlag,  bufferedNormal3f,
-                                               bufferedColor3f,   bufferedVertex3f};
+const GlStreamCalls shimWithANewListInside = {beginWithANewList, shimEnd,     shimEdgeFlag,
+                                              shimNormal3f,      shimColor3f, shimVertex3f};
 
 TEST(DisplayLists, ANewListInsideAPrimitiveChangesNothing) {
     shapeView();
-    listOpenedInsideAPrimitive = bufferedGenLists(1);
+    listOpenedInsideAPrimitive = shimGenLists(1);
     const Picture mesa = drawn([&] { shape(GL_TRIANGLES, driver, 3); });
-    const Picture immediate = drawn([&] { shape(GL_TRIANGLES, layerWithANewListInside, 3); });
-    bufferedEndList(); // no list is open: nothing to end
-    EXPECT_TRUE(matchesPicture(immediate, mesa, "drawn at its end", sameThroughLayer));
-    EXPECT_EQ(backgroundPixels(drawn([&] { bufferedCallList(listOpenedInsideAPrimitive); })),
+    const Picture immediate = drawn([&] { shape(GL_TRIANGLES, shimWithANewListInside, 3); });
+    shimEndList(); // no list is open: nothing to end
+    EXPECT_TRUE(matchesPicture(immediate, mesa, "drawn at its end", sameThroughShim));
+    EXPECT_EQ(backgroundPixels(drawn([&] { shimCallList(listOpenedInsideAPrimitive); })),
               side * side);
 }
 
 TEST(DisplayLists, CompileAndExecuteDrawsAtTheEndOfTheList) {
     shapeView();
     const Picture mesa = drawn([&] { shape(GL_QUAD_STRIP, driver, 8); });
-    const GLuint list = bufferedGenLists(1);
+    const GLuint list = shimGenLists(1);
     const Picture executed = drawn([&] {
-        bufferedNewList(list, GL_COMPILE_AND_EXECUTE);
-        shape(GL_QUAD_STRIP, layer, 8);
-        bufferedEndList();
+        shimNewList(list, GL_COMPILE_AND_EXECUTE);
+        shape(GL_QUAD_STRIP, shim, 8);
+        shimEndList();
     });
-    EXPECT_TRUE(matchesPicture(executed, mesa, "executed", sameThroughLayer));
+    EXPECT_TRUE(matchesPicture(executed, mesa, "executed", sameThroughShim));
     EXPECT_TRUE(
-        matchesPicture(drawn([&] { bufferedCallList(list); }), mesa, "called", sameThroughLayer));
+        matchesPicture(drawn([&] { shimCallList(list); }), mesa, "called", sameThroughShim));
 }
 
 // A browser may take the WebGL context away and give it back empty. Here the
-// layer's buffer objects are deleted behind its back, as the context's loss
-// deletes them; given again from what each list recorded, every list draws
+// shim's buffer objects are deleted behind its back, as the context's loss
+// deletes them; given again from what each list captured, every list draws
 // what it drew before: the shaft (indexed runs) and plain triangles.
 TEST(DisplayLists, ListsGivenAgainToAnEmptiedContextDrawAsBefore) {
     setUpScene(dimensionsFor(20, 50, 5, 5));
-    const GLuint shaft = bufferedGenLists(2);
-    bufferedNewList(shaft, GL_COMPILE);
-    replayRecordedCalls(layer);
-    bufferedEndList();
+    const GLuint shaft = shimGenLists(2);
+    shimNewList(shaft, GL_COMPILE);
+    replayCalls(shim);
+    shimEndList();
     const GLuint triangles = shaft + 1;
-    bufferedNewList(triangles, GL_COMPILE);
-    shape(GL_TRIANGLES, layer, 9);
-    bufferedEndList();
-    const Picture shaftBefore = drawn([&] { bufferedCallList(shaft); });
+    shimNewList(triangles, GL_COMPILE);
+    shape(GL_TRIANGLES, shim, 9);
+    shimEndList();
+    const Picture shaftBefore = drawn([&] { shimCallList(shaft); });
     shapeView();
-    const Picture trianglesBefore = drawn([&] { bufferedCallList(triangles); });
+    const Picture trianglesBefore = drawn([&] { shimCallList(triangles); });
     EXPECT_LT(backgroundPixels(shaftBefore), side * side * 19 / 20) << "the shaft is hardly there";
     EXPECT_LT(backgroundPixels(trianglesBefore), side * side * 19 / 20)
         << "the shape is hardly there";
@@ -329,42 +329,42 @@ TEST(DisplayLists, ListsGivenAgainToAnEmptiedContextDrawAsBefore) {
             ++buffers;
         }
     }
-    EXPECT_GE(buffers, 3) << "the layer's buffers were not where they were looked for";
-    EXPECT_EQ(backgroundPixels(drawn([&] { bufferedCallList(triangles); })), side * side)
+    EXPECT_GE(buffers, 3) << "the shim's buffers were not where they were looked for";
+    EXPECT_EQ(backgroundPixels(drawn([&] { shimCallList(triangles); })), side * side)
         << "the lists still draw without their buffers: the loss was not made";
     while (glGetError() != GL_NO_ERROR) {
     } // what the draw from emptied buffers made of it is not the restore's
 
-    bufferedRestoreLists();
+    shimRestoreLists();
     expectNoGlError("the lists given again");
     const PictureTolerance same{0.0, 0};
-    EXPECT_TRUE(matchesPicture(drawn([&] { bufferedCallList(triangles); }), trianglesBefore,
+    EXPECT_TRUE(matchesPicture(drawn([&] { shimCallList(triangles); }), trianglesBefore,
                                "restored-triangles", same));
     reshapeView(side, side);
-    EXPECT_TRUE(matchesPicture(drawn([&] { bufferedCallList(shaft); }), shaftBefore,
-                               "restored-shaft", same));
+    EXPECT_TRUE(
+        matchesPicture(drawn([&] { shimCallList(shaft); }), shaftBefore, "restored-shaft", same));
     glDeleteLists(shaftList, 1);
 }
 
-// The recording alone, without GL: which vertices it keeps of a primitive and
+// The capture alone, without GL: which vertices it keeps of a primitive and
 // the draws it makes of them.
-struct RecordedDraw {
+struct CapturedDraw {
     GLenum mode;
     GLint first;
     GLsizei count;
     bool indexed;
 };
 
-struct RecordingCase {
+struct CaptureCase {
     const char* name;
     GLenum mode;
     int vertices;
     std::size_t kept; // vertices
-    std::vector<RecordedDraw> draws;
+    std::vector<CapturedDraw> draws;
 };
 
-TEST(ListRecording, KeepsWhatEachModeDrawsAsDrawsWebGlKnows) {
-    const RecordingCase cases[] = {
+TEST(ListCapture, KeepsWhatEachModeDrawsAsDrawsWebGlKnows) {
+    const CaptureCase cases[] = {
         {"quad strip", GL_QUAD_STRIP, 8, 8, {{GL_TRIANGLES, 0, 18, true}}},
         {"quad strip, odd count", GL_QUAD_STRIP, 9, 8, {{GL_TRIANGLES, 0, 18, true}}},
         {"quad strip, too short", GL_QUAD_STRIP, 3, 0, {}},
@@ -385,13 +385,13 @@ TEST(ListRecording, KeepsWhatEachModeDrawsAsDrawsWebGlKnows) {
         {"no vertex", GL_TRIANGLE_STRIP, 0, 0, {}},
     };
     const GLfloat normal[3] = {0.0f, 0.0f, 1.0f};
-    for (const RecordingCase& c : cases) {
+    for (const CaptureCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Recording r{};
-        recordVertex(r, 9.0f, 9.0f, 9.0f, normal); // outside a primitive: not kept
+        Capture r{};
+        captureVertex(r, 9.0f, 9.0f, 9.0f, normal); // outside a primitive: not kept
         beginPrimitive(r, c.mode);
         for (int i = 0; i < c.vertices; ++i) {
-            recordVertex(r, static_cast<GLfloat>(i), 0.0f, 0.0f, normal);
+            captureVertex(r, static_cast<GLfloat>(i), 0.0f, 0.0f, normal);
         }
         EXPECT_TRUE(endPrimitive(r));
         EXPECT_FALSE(endPrimitive(r)) << "a second glEnd";
@@ -404,11 +404,11 @@ TEST(ListRecording, KeepsWhatEachModeDrawsAsDrawsWebGlKnows) {
             EXPECT_EQ(r.draws[i].count, c.draws[i].count) << "draw " << i;
             EXPECT_EQ(r.draws[i].indexed, c.draws[i].indexed) << "draw " << i;
         }
-        clearRecording(r);
+        clearCapture(r);
     }
 }
 
-TEST(ListRecording, ARefusedGrowthLeavesTheArrayAsItWas) {
+TEST(ListCapture, ARefusedGrowthLeavesTheArrayAsItWas) {
     GLfloat* items = nullptr;
     std::size_t capacity = 0, refused = 0;
     ASSERT_TRUE(growArray(items, capacity, 10, refused));
@@ -444,7 +444,7 @@ Mat4 matrixAfter(GLenum mode, const std::function<void()>& multiply) {
     return m;
 }
 
-// GLU works in double precision, the layer in single.
+// GLU works in double precision, the shim in single.
 void expectSameMatrix(const Mat4& got, const Mat4& want, const std::string& what) {
     expectMatrixNear(got, want, 1e-5, what, 1e-5);
 }

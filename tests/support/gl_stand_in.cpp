@@ -1,17 +1,17 @@
-#include "support/gl_recorder.h"
+#include "support/gl_stand_in.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-bool glRecording = true;
+bool glKeepingCalls = true;
 std::vector<GlCall> glCalls;
 std::size_t glVertexCount = 0;
 bool glAllFinite = true;
 
-void resetGlRecorder(bool record) {
-    glRecording = record;
+void resetGlStandIn(bool keepCalls) {
+    glKeepingCalls = keepCalls;
     glCalls.clear();
     glVertexCount = 0;
     glAllFinite = true;
@@ -19,11 +19,11 @@ void resetGlRecorder(bool record) {
 
 namespace {
 
-void record(GlCallKind kind, GLenum mode, float x, float y, float z) {
+void keep(GlCallKind kind, GLenum mode, float x, float y, float z) {
     if (!(std::isfinite(x) && std::isfinite(y) && std::isfinite(z))) {
         glAllFinite = false;
     }
-    if (glRecording) {
+    if (glKeepingCalls) {
         glCalls.push_back({kind, mode, {x, y, z}});
     }
 }
@@ -32,23 +32,23 @@ void record(GlCallKind kind, GLenum mode, float x, float y, float z) {
 
 extern "C" {
 void glBegin(GLenum mode) {
-    record(GlCallKind::Begin, mode, 0, 0, 0);
+    keep(GlCallKind::Begin, mode, 0, 0, 0);
 }
 void glEnd() {
-    record(GlCallKind::End, 0, 0, 0, 0);
+    keep(GlCallKind::End, 0, 0, 0, 0);
 }
 void glEdgeFlag(GLboolean flag) {
-    record(GlCallKind::EdgeFlag, flag, 0, 0, 0);
+    keep(GlCallKind::EdgeFlag, flag, 0, 0, 0);
 }
 void glNormal3f(GLfloat x, GLfloat y, GLfloat z) {
-    record(GlCallKind::Normal, 0, x, y, z);
+    keep(GlCallKind::Normal, 0, x, y, z);
 }
 void glColor3f(GLfloat r, GLfloat g, GLfloat b) {
-    record(GlCallKind::Color, 0, r, g, b);
+    keep(GlCallKind::Color, 0, r, g, b);
 }
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
     ++glVertexCount;
-    record(GlCallKind::Vertex, 0, x, y, z);
+    keep(GlCallKind::Vertex, 0, x, y, z);
 }
 }
 
@@ -77,7 +77,7 @@ bool readVertex(std::size_t& i, bool coloured, std::array<float, 3>& n, std::arr
 
 } // namespace
 
-std::vector<Strip> recordedStrips() {
+std::vector<Strip> emittedStrips() {
     std::vector<Strip> strips;
     std::size_t i = 0;
     auto fail = [&](const char* what) {
@@ -135,7 +135,7 @@ bool driverStreamCalls(GlStreamCalls& calls) {
            lookUp(calls.color3f, "glColor3f") && lookUp(calls.vertex3f, "glVertex3f");
 }
 
-void replayRecordedCalls(const GlStreamCalls& calls) {
+void replayCalls(const GlStreamCalls& calls) {
     for (const GlCall& c : glCalls) {
         const auto& v = c.value;
         switch (c.kind) {

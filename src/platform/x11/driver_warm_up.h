@@ -16,13 +16,12 @@
 // leaves nothing the first picture does not set again: the small shaft's list
 // is deleted, and its window goes once the real one has the context.
 //
-// Only X has it (NAVOJNA_X11, as for start_up.h); it draws on the connection
-// that glutInit took. A build with NAVOJNA_WARM_UP off (CMake) leaves it out,
-// for bench/run.sh to measure the program without it.
+// It draws on the connection that glutInit took. A build with NAVOJNA_WARM_UP
+// off (CMake) does not call it (start.cpp), for bench/run.sh to measure the
+// program without it.
 
 #include <cstdio>
 
-#if defined(NAVOJNA_X11) && defined(NAVOJNA_WARM_UP)
 // Call once the first prompt is on the console, before anything is read from
 // in, and after glutInit and glutInitDisplayMode(GLUT_DEPTH). Where anything
 // of it fails (no GLX, no visual), it draws nothing, and the window makes its
@@ -32,7 +31,3 @@ void warmUpWhileTheFirstAnswerIsAwaited(FILE* in);
 // Call right after glutCreateWindow: the hidden window goes, and GLUT makes
 // new contexts again.
 void endTheWarmUp();
-#else
-inline void warmUpWhileTheFirstAnswerIsAwaited(FILE*) {}
-inline void endTheWarmUp() {}
-#endif
