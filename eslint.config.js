@@ -7,7 +7,7 @@
 //   they are no modules, since the page is one file that opens from disk;
 // - the tests and benchmarks (tests/web/, bench/web/) and this file:
 //   ECMAScript 2022 CommonJS for Node 18 and later, as Debian ships it.
-// src/page_glue/library_console.js is left out: it is an emscripten library,
+// src/page_glue/library_window.js is left out: it is an emscripten library,
 // whose {{{ }}} macros are expanded by emcc before it is JavaScript.
 
 const js = require('@eslint/js');
@@ -22,7 +22,7 @@ const rules = {
 };
 
 module.exports = [
-  { ignores: ['src/page_glue/library_console.js', 'build*/**', 'node_modules/**'] },
+  { ignores: ['src/page_glue/library_window.js', 'build*/**', 'node_modules/**'] },
   {
     files: ['web/**/*.js', 'src/page_glue/**/*.js'],
     languageOptions: {
@@ -30,8 +30,11 @@ module.exports = [
       sourceType: 'script',
       globals: {
         ...globals.browser,
-        // The page's states (web/page_states.js), put before the page's script.
+        // The page's states (web/page_states.js) and the calls between it and
+        // the program (src/page_glue/page_calls.json), put before its parts,
+        // whose namespaces each part names in a global comment.
         pageStates: 'readonly',
+        pageCalls: 'readonly',
         // emscripten's, in the program's script where console.pre.js runs.
         Module: 'writable',
         FS: 'readonly',
@@ -45,6 +48,8 @@ module.exports = [
     languageOptions: { globals: { module: 'writable' } },
     rules: { 'no-redeclare': ['error', { builtinGlobals: false }] },
   },
+  // The page declares the Module that emscripten's script then finds.
+  { files: ['web/page/module.js'], rules: { 'no-redeclare': ['error', { builtinGlobals: false }] } },
   // console.pre.js is a part of emscripten's script, inside its function.
   { files: ['src/page_glue/console.pre.js'], rules: { strict: 'off' } },
   {

@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Sourced by bench/run.sh and bench/web/run.sh, after scripts/lib/setup.sh.
+# Sourced by bench/measure.sh and bench/web/measure.sh, after scripts/lib/setup.sh.
 
 # machine_line [WORD...]: the date and the machine a run's figures come from,
 # on one line, with the given words before the Mesa version.

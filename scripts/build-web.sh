@@ -6,7 +6,7 @@
 # Beside it the zip build-web/navojna-gred-<version>-web.zip holds that file,
 # LICENSE and README.txt. The CMake tree is build-emscripten/. Installs what
 # is missing, as the other scripts do; downloads no toolchain. The page is
-# web/index.html with its script (web/page_states.js, web/page.js) put in.
+# web/index.html with its script put in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/setup.sh
@@ -39,8 +39,23 @@ parts=
 new_temp_dir parts
 packed "$tree/navojna-gred.js" >"$parts/js"
 packed "$tree/navojna-gred.wasm" >"$parts/wasm"
-# The page's own script: its states first, which the tests read too.
-cat web/page_states.js web/page.js >"$parts/page"
+# The page's own script, one script of its parts in this order: each part
+# is one namespace, which those after it use. First its states and the calls
+# between it and the program, which the tests and the link read too.
+page_parts=(canvas picture status console keys window_keys size view_buttons gestures link program
+    module main)
+{
+    cat web/page_states.js
+    printf "var pageCalls = Object.freeze(%s);\n" "$(cat src/page_glue/page_calls.json)"
+    for part in "${page_parts[@]}"; do
+        cat "web/page/$part.js"
+    done
+} >"$parts/page"
+in_folder=(web/page/*.js)
+if [ "${#in_folder[@]}" -ne "${#page_parts[@]}" ]; then
+    echo "web/page/ has parts that scripts/build-web.sh does not put in the page" >&2
+    exit 1
+fi
 awk -v page="$parts/page" -v js="$parts/js" -v wasm="$parts/wasm" '
     function put(file,  line) {
         while ((getline line <file) > 0) print line

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The habits that keep the tree tidy, checked as CI checks them: shellcheck on
 # the shell scripts, clang-format (.clang-format) on the C++ sources,
-# includes that name their layer, and ESLint (eslint.config.js, from npm) on
-# the JavaScript of web/, src/page_glue/, tests/web/ and bench/web/. Prints
-# what is off and fails; changes nothing. Installs what is missing.
+# includes that name their layer, paths in the docs that are in the tree,
+# and ESLint (eslint.config.js, from npm) on the JavaScript of web/,
+# src/page_glue/, tests/web/ and bench/web/. Prints what is off and fails;
+# changes nothing. Installs what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/setup.sh
+source scripts/lib/doc_paths.sh
 
 install_missing_packages shellcheck clang-format git
 
@@ -31,9 +33,16 @@ if widened=$(git grep -nE 'include_directories\(.*(PROJECT|CMAKE_CURRENT)_SOURCE
     exit 1
 fi
 
+mapfile -t docs < <(git ls-files '*.md')
+if unheld=$(missing_doc_paths "${docs[@]}") && [ -n "$unheld" ]; then
+    echo "Paths that the docs name and the tree does not hold:" >&2
+    echo "$unheld" >&2
+    exit 1
+fi
+
 install_npm_packages
 mapfile -t javascript < <(git ls-files 'web/*.js' 'src/page_glue/*.js' 'tests/web/*.js' 'bench/web/*.js' eslint.config.js)
 # --no-warn-ignored: the files that eslint.config.js leaves out, says why.
 node_modules/.bin/eslint --max-warnings 0 --no-warn-ignored "${javascript[@]}"
 
-echo "Style: ${#scripts[@]} scripts, ${#sources[@]} C++ files and ${#javascript[@]} JavaScript files are clean."
+echo "Style: ${#scripts[@]} scripts, ${#sources[@]} C++ files, ${#docs[@]} docs and ${#javascript[@]} JavaScript files are clean."

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the web page (scripts/build-web.sh) and tests it: the GL layer
-# natively against Mesa, the number read under node against the written
-# table (glibc's rules, exactly rounded values), then the page in three
+# Builds the web page (scripts/build-web.sh) and tests it: the calls between
+# the page and the program against their list (tests/web/calls_test.js), the
+# GL layer natively against Mesa, the number read under node against the
+# written table (glibc's rules, exactly rounded values), then the page in three
 # browser engines, Chromium
 # (headless, DevTools protocol), Firefox ESR (WebDriver BiDi) and WebKitGTK
 # (WebKitWebDriver and MiniBrowser), against the Linux program of
@@ -27,6 +28,10 @@ source scripts/lib/setup.sh
 install_missing_packages chromium firefox-esr webkit2gtk-driver nodejs node-ws xvfb poppler-utils
 install_npm_packages
 bash scripts/build-web.sh
+use_debian_node_modules
+# The calls between the page and the program against their list, from the
+# sources alone: a call one side lacks fails here with its name.
+timeout 60 node --test tests/web/calls_test.js
 
 build_linux_tests navojna-gred linux-pictures webgl_shim_test number-table-write
 
@@ -45,7 +50,6 @@ mkdir -p "$output"
 # The web build's number read under node, bit for bit against the table.
 "$linux_build/tests/number_table/number-table-write" "$output/number-table.txt"
 timeout 900 node build-emscripten/tests/number_table/number-table-check.js <"$output/number-table.txt"
-use_debian_node_modules
 export NAVOJNA_WEB_DIR=$PWD/build-web \
     NAVOJNA_LINUX_PROGRAM=$PWD/$linux_build/navojna-gred \
     NAVOJNA_LINUX_PICTURES=$PWD/$linux_build/tests/web/linux-pictures \

@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Sourced by the scripts in scripts/ and by bench/run.sh: the Debian packages
+# Sourced by the scripts in scripts/ and by bench/measure.sh: the Debian packages
 # the project needs, exit traps that add up, temporary folders, the project's
 # version, a build, the Linux test build, archives of paths with any letters,
 # the test display, the tests' locale, Debian's Node modules, and bounded waits

@@ -2,7 +2,7 @@
 // lines that the page sends (UTF-8, as a Linux terminal sends them); stdout
 // and stderr are the program's Windows-1250 bytes, handed to the page as
 // text (0x8A is the letter S with caron). Reads wait in fd_read
-// (library_console.js) while no byte is there and the input is still open.
+// (library_window.js) while no byte is there and the input is still open.
 (function() {
   // The bytes sent and not read yet, from pendingAt on: a shift() per byte
   // costs Chromium the whole array's length each time once it is long, and a

@@ -90,7 +90,7 @@ check('at 320 CSS pixels wide nothing scrolls sideways, and every control keeps 
       for (const line of ['20', '50', '5', '5']) await typeLine(page, line);
       await waitForPicture(page);
       // The refit after the view's size settles, then the layout.
-      await page.waitFor(`document.getElementById('okno').getBoundingClientRect().right <= ${width}`, 10000,
+      await page.waitFor(`document.getElementById('platno').getBoundingClientRect().right <= ${width}`, 10000,
         'the canvas within the view');
       assert.deepEqual(await page.evaluate(layoutProblems(width)), [], 'with the window');
       await noExceptions(page);
@@ -111,14 +111,14 @@ check('at 400 % zoom on any screen the whole picture is in view, and the wheel b
       for (const line of ['20', '50', '5', '5']) await typeLine(page, line);
       await waitForPicture(page);
       const fits = `(() => {
-        const r = document.getElementById('okno').getBoundingClientRect();
+        const r = document.getElementById('platno').getBoundingClientRect();
         return r.width <= document.documentElement.clientWidth && r.height <= document.documentElement.clientHeight;
       })()`;
       try {
         await page.waitFor(fits, 10000, 'the canvas within the view');
       } catch (error) {
         const seen = await page.evaluate(`(() => {
-          const r = document.getElementById('okno').getBoundingClientRect();
+          const r = document.getElementById('platno').getBoundingClientRect();
           return r.width + ' x ' + r.height + ' in ' + document.documentElement.clientWidth + ' x ' +
             document.documentElement.clientHeight;
         })()`);
@@ -127,9 +127,9 @@ check('at 400 % zoom on any screen the whole picture is in view, and the wheel b
       // The canvas in view, then the wheel where it is not: beside it if there
       // is room, else below or above it.
       const spot = await page.evaluate(`(async () => {
-        document.getElementById('okno').scrollIntoView({ block: 'center', inline: 'nearest' });
+        document.getElementById('platno').scrollIntoView({ block: 'center', inline: 'nearest' });
         await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-        const r = document.getElementById('okno').getBoundingClientRect();
+        const r = document.getElementById('platno').getBoundingClientRect();
         const view = { width: document.documentElement.clientWidth, height: document.documentElement.clientHeight };
         const free = [
           { x: (r.right + view.width) / 2, y: (r.top + r.bottom) / 2, room: view.width - r.right },
@@ -150,7 +150,7 @@ check('at 400 % zoom on any screen the whole picture is in view, and the wheel b
       await page.wheel(spot, spot.y < height / 2 ? -100 : 100);
       await page.waitFor('window.firstWheel', 10000, 'the wheel event');
       const wheel = await page.evaluate('window.firstWheel');
-      assert.notEqual(wheel.on, 'okno', 'the wheel beside the canvas went to the canvas');
+      assert.notEqual(wheel.on, 'platno', 'the wheel beside the canvas went to the canvas');
       assert.equal(wheel.kept, true, 'the page cancelled the wheel beside the canvas');
       if (engineName() === 'webkit') {
         // WebKitWebDriver follows its wheel with one back at the view's corner:
@@ -193,7 +193,7 @@ check('words in controls break between words, never inside one, on a phone eithe
       const page = await openProgram(tt, '?odgovori=20+50+5+5');
       const width = await narrowView(tt, page, asked, height);
       await waitForPicture(page);
-      await page.waitFor(`document.getElementById('okno').getBoundingClientRect().right <= ${width}`, 10000,
+      await page.waitFor(`document.getElementById('platno').getBoundingClientRect().right <= ${width}`, 10000,
         'the canvas within the view');
       await page.evaluate('new Promise((resolve) => setTimeout(() => requestAnimationFrame(resolve), 300))');
       assert.deepEqual(await page.evaluate(brokenWords), [], 'a word broken');
@@ -340,7 +340,7 @@ check('axe-core with every rule, AAA included, finds nothing in any state of the
   for (const line of ['5', '5']) await typeLine(page, line);
   await waitForPicture(page);
   assert.deepEqual(await allAxeRules(page), [], 'with the window');
-  await page.evaluate(`document.getElementById('okno').focus()`);
+  await page.evaluate(`document.getElementById('platno').focus()`);
   await page.pressKey('c');
   await waitForPicture(page, 2);
   await page.waitFor(`document.getElementById('sprememba').textContent !== ''`, 10000, 'what the key changed');

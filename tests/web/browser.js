@@ -22,7 +22,7 @@
 //                                           // input method puts it (no keys)
 //   await page.pressKey('Enter');           // or 'c', 'Tab', 'Space', { shift, ctrl }
 //   await page.setViewport(390, 844);       // the page's viewport, CSS pixels
-//   await page.canvasPicture('#okno');      // { width, height, rgb } as shown
+//   await page.canvasPicture('#platno');      // { width, height, rgb } as shown
 //   await page.screenshot();                // the viewport, a PNG file
 //   await page.print();                     // the page printed on A4, a PDF file
 //   await page.exceptions();                // uncaught errors of the page

@@ -86,7 +86,7 @@ check('CR alone and CR LF end a line, and a short answer is read across a line\'
 check('each prompt is shown before its read, and the window only after the dialogue', async (t) => {
   const page = await openProgram(t);
   const out = () => consoleText(page, 'izhod');
-  const hidden = `document.getElementById('okno-del').hidden && document.getElementById('okno').offsetWidth === 0`;
+  const hidden = `document.getElementById('okno-del').hidden && document.getElementById('platno').offsetWidth === 0`;
   let shown = greeting + prompts[0];
   await waitForState(page, states.waiting, 'the first read');
   assert.equal(await out(), shown);
@@ -102,7 +102,7 @@ check('each prompt is shown before its read, and the window only after the dialo
   await typeLine(page, '5');
   await waitForPicture(page);
   const view = await page.evaluate(`(() => {
-    const c = document.getElementById('okno');
+    const c = document.getElementById('platno');
     return { width: c.width, height: c.height, shownWidth: c.offsetWidth, title: document.title,
              focused: document.activeElement === c, inputOff: document.getElementById('vnos').disabled };
   })()`);

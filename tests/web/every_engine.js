@@ -132,7 +132,7 @@ async function pageConsole(page, lines, endInput) {
 
 // Pictures as the page shows them, and the comparison with a tolerance.
 async function canvasPicture(page) {
-  return page.canvasPicture('#okno');
+  return page.canvasPicture('#platno');
 }
 
 function compare(observed, expected, name, tolerance = webTolerance) {

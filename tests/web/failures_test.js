@@ -35,7 +35,7 @@ async function givenUp(page, what) {
   await waitForState(page, states.failed, what);
   return page.evaluate(`({
     console: document.getElementById('izpis').textContent,
-    canvas: document.getElementById('okno').offsetWidth,
+    canvas: document.getElementById('platno').offsetWidth,
     inputOff: document.getElementById('vnos').disabled,
   })`);
 }
@@ -47,7 +47,7 @@ const noWindowScript = `(() => {
   return {
     message: !message.hidden && message.offsetHeight > 0, role: message.getAttribute('role'),
     words: message.textContent.replace(/\\s+/g, ' ').trim(),
-    canvas: document.getElementById('okno').offsetWidth,
+    canvas: document.getElementById('platno').offsetWidth,
     focus: !focused || focused === document.body ? 'body' : focused.id,
     over: document.getElementById('konec-dialoga').offsetHeight > 0,
     link: document.getElementById('povezava').href,

@@ -132,10 +132,10 @@ check('the keyboard leaves the canvas with Tab both ways, a key\'s button keeps 
   const linux = await linuxPicturesOf('20 50 5 5', { keys: 'cc' });
   const page = await openProgram(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
-  assert.equal(await activeElement(page), 'okno');
+  assert.equal(await activeElement(page), 'platno');
   // The canvas says what it shows, with the four values, and how its keys go.
   assert.deepEqual(await page.evaluate(`(() => {
-    const c = document.getElementById('okno');
+    const c = document.getElementById('platno');
     return [c.getAttribute('role'), c.getAttribute('aria-label'),
             document.getElementById(c.getAttribute('aria-describedby')).textContent.replace(/\\s+/g, ' ').trim()];
   })()`), ['img', 'Model gredi s trapeznim navojem: velikost navoja 20, dolžina ostalega dela 50, korak 5, ' +
@@ -144,10 +144,10 @@ check('the keyboard leaves the canvas with Tab both ways, a key\'s button keeps 
   const before = await frameCount(page);
   await page.pressKey('Tab');
   assert.equal(await activeElement(page), 'tipka-c', 'Tab from the canvas');
-  await page.evaluate(`document.getElementById('okno').focus()`);
+  await page.evaluate(`document.getElementById('platno').focus()`);
   await page.pressKey('Tab', { shift: true });
   const back = await activeElement(page);
-  assert.ok(back !== 'okno' && back !== 'body', `Shift+Tab from the canvas went to ${back}`);
+  assert.ok(back !== 'platno' && back !== 'body', `Shift+Tab from the canvas went to ${back}`);
   assert.equal(await frameCount(page), before, 'Tab drew a picture');
   // The console, shown before the window, is reached with the keyboard too.
   assert.equal(await page.evaluate(`document.getElementById('izpis').tabIndex`), 0);
@@ -174,7 +174,7 @@ check('the size fields refuse a size outside 1 to 4000 with a reason beside them
     document.getElementById('visina').value = ${JSON.stringify(height)};
     document.getElementById('spremeni').click();
     const problem = document.getElementById('velikost-napaka');
-    const c = document.getElementById('okno');
+    const c = document.getElementById('platno');
     return { shown: !problem.hidden && problem.offsetHeight > 0, why: problem.textContent,
              fields: [document.getElementById('sirina').value, document.getElementById('visina').value],
              canvas: [c.width, c.height, c.offsetWidth],
@@ -230,7 +230,7 @@ check('a size the engine\'s drawing buffer cannot hold is refused, and the pictu
     assert.match(seen, new RegExp(`^Brskalnik ne more narisati okna ${side} × 400`));
     // Put back, the buffer is drawn again: the same picture at the same size.
     if (side === 950) await waitForPicture(page, frames + 1);
-    assert.deepEqual(await page.evaluate(`[document.getElementById('okno').width, document.getElementById('okno').height]`),
+    assert.deepEqual(await page.evaluate(`[document.getElementById('platno').width, document.getElementById('platno').height]`),
       [500, 500]);
     compare(await canvasPicture(page), linux('first'), `web-refused-${side}`);
   }

@@ -63,7 +63,7 @@ check('the keys and a resize change the picture as they change the Linux program
   await page.evaluate(`document.getElementById('sirina').focus()`);
   await page.pressKey('c');
   await page.pressKey('p');
-  await page.evaluate(`document.getElementById('okno').focus()`);
+  await page.evaluate(`document.getElementById('platno').focus()`);
   await page.pressKey('a');
   await page.pressKey('1');
   const presses = [...keySequence].map((key) => ({ key, shift: false }));

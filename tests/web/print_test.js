@@ -82,7 +82,7 @@ check('printed, the page gives the picture as on the screen and the whole consol
     await t.test(c.name, async (tt) => {
       const page = await openProgram(tt, `?odgovori=${'%0A'.repeat(c.blankLines)}20%0A50%0A5%0A5`);
       await waitForPicture(page);
-      await page.evaluate(`document.getElementById('okno').focus()`);
+      await page.evaluate(`document.getElementById('platno').focus()`);
       for (const key of ['c', 'c', 'v']) {
         const frames = await frameCount(page);
         await page.pressKey(key);

@@ -142,7 +142,7 @@ async function consoleFollows(page) {
 // at devicePixelRatio 3 three for each CSS pixel each way.
 async function canvasPicture(page) {
   const box = await page.evaluate(`(() => {
-    const canvas = document.getElementById('okno');
+    const canvas = document.getElementById('platno');
     canvas.scrollIntoView({ block: canvas.offsetHeight > window.innerHeight ? 'start' : 'nearest', inline: 'nearest' });
     const r = canvas.getBoundingClientRect();
     return { x: r.left + window.scrollX, y: r.top + window.scrollY, width: r.width,
@@ -194,8 +194,8 @@ check('on a phone the dialogue is typed with taps and Enter, the console above t
       const r = document.getElementById(id).getBoundingClientRect();
       return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
     };
-    const c = document.getElementById('okno');
-    return { console: box('konzola'), canvas: box('okno'), size: c.width + 'x' + c.height,
+    const c = document.getElementById('platno');
+    return { console: box('konzola'), canvas: box('platno'), size: c.width + 'x' + c.height,
              screen: document.documentElement.clientWidth, focused: document.activeElement === c };
   })()`);
   assert.equal(layout.screen, phone.width);
@@ -249,7 +249,7 @@ check('a click on a button acts as its key at a desktop\'s size, beside the cons
   const page = await openPage(t, '?odgovori=20+50+5+5', { asPhone: false });
   await waitForFrames(page, 1, 'the first picture');
   const beside = await page.evaluate(`document.getElementById('konzola').getBoundingClientRect().right <= ` +
-    `document.getElementById('okno').getBoundingClientRect().left`);
+    `document.getElementById('platno').getBoundingClientRect().left`);
   assert.equal(beside, true, 'the console stands left of the canvas');
   let before = await frames(page);
   await click(page, '#tipke button[data-tipka="p"]');
@@ -302,10 +302,10 @@ check('a phone turned on its side and back refits the canvas, as a resized windo
       : narrow;
     const before = await frames(page);
     await page.chromium.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: true });
-    await page.waitFor(`document.getElementById('okno').width === ${side} && ` +
+    await page.waitFor(`document.getElementById('platno').width === ${side} && ` +
       `Number(document.body.dataset.slike) > ${before}`, 30000, `a canvas of ${side} pixels`);
     await waitForFrames(page, before + 1);
-    assert.deepEqual(await page.evaluate(`[document.getElementById('okno').height, ` +
+    assert.deepEqual(await page.evaluate(`[document.getElementById('platno').height, ` +
       `document.getElementById('sirina').value, document.getElementById('visina').value]`),
     [side, String(side), String(side)]);
     const shown = await canvasPicture(page);
@@ -325,7 +325,7 @@ check('on a phone on its side the window opens with the canvas and all its butto
       return r.width > 0 && r.top >= -0.5 && r.left >= -0.5 && r.bottom <= window.innerHeight + 0.5 &&
         r.right <= window.innerWidth + 0.5;
     };
-    const canvas = document.getElementById('okno');
+    const canvas = document.getElementById('platno');
     const buttons = Array.from(document.querySelectorAll('#tipke button'));
     return { side: [canvas.width, canvas.height], canvas: inView(canvas), buttons: buttons.length,
              outOfView: buttons.filter((b) => !inView(b)).map((b) => b.dataset.tipka),
@@ -346,7 +346,7 @@ check('at devicePixelRatio 3 the picture has the screen\'s pixels and is the Lin
   const page = await openPage(t, '?odgovori=20+50+5+5', { ratio: 3 });
   await waitForFrames(page, 1);
   assert.deepEqual(await page.evaluate(`(() => {
-    const c = document.getElementById('okno');
+    const c = document.getElementById('platno');
     return [window.devicePixelRatio, c.width, c.height, c.offsetWidth, c.offsetHeight,
             document.getElementById('sirina').value];
   })()`), [3, 1170, 1170, 390, 390, '390']);
@@ -370,10 +370,10 @@ check('a zoom to 200 % and back gives the canvas the screen\'s pixels, the pictu
     const before = await frames(page);
     await page.chromium.send('Emulation.setDeviceMetricsOverride',
       { width: 1400 / ratio, height: 1200 / ratio, deviceScaleFactor: ratio, mobile: false });
-    await page.waitFor(`document.getElementById('okno').width === ${side} && ` +
+    await page.waitFor(`document.getElementById('platno').width === ${side} && ` +
       `Number(document.body.dataset.slike) > ${before}`, 30000, `a buffer of ${side} pixels`);
-    assert.deepEqual(await page.evaluate(`[document.getElementById('okno').height, ` +
-      `document.getElementById('okno').offsetWidth, document.getElementById('sirina').value]`), [side, 500, '500']);
+    assert.deepEqual(await page.evaluate(`[document.getElementById('platno').height, ` +
+      `document.getElementById('platno').offsetWidth, document.getElementById('sirina').value]`), [side, 500, '500']);
     compare((await savedPicture(page)).picture, linux('first'), `zoom-${ratio}`);
   }
 });

@@ -28,7 +28,7 @@ check('a lost WebGL context is said, keys change nothing while it is gone, and t
   await waitForPicture(page);
   await applySize(page, 400, 300);
   await waitForPicture(page, 2);
-  await page.evaluate(`document.getElementById('okno').focus()`);
+  await page.evaluate(`document.getElementById('platno').focus()`);
   await page.pressKey('c');
   await waitForPicture(page, 3);
   await page.waitFor(`document.getElementById('sprememba').textContent === 'C: rotacija okrog x osi'`, 10000,
@@ -47,7 +47,7 @@ check('a lost WebGL context is said, keys change nothing while it is gone, and t
   assert.deepEqual(lost, { role: 'status', shown: true, change: '' });
   const frames = await frameCount(page);
   // A key on the canvas and a key's button: neither reaches the program.
-  await page.evaluate(`document.getElementById('okno').focus()`);
+  await page.evaluate(`document.getElementById('platno').focus()`);
   await page.pressKey('v');
   await page.evaluate(`document.querySelector('#tipke button[data-tipka="p"]').click()`);
   await page.evaluate(`new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))`);
@@ -58,7 +58,7 @@ check('a lost WebGL context is said, keys change nothing while it is gone, and t
   await page.evaluate('window.contextLoser.restoreContext(), true');
   await waitForPicture(page, frames + 1);
   assert.equal(await page.evaluate(`document.getElementById('kontekst').textContent`), '');
-  assert.deepEqual(await page.evaluate(`[document.getElementById('okno').width, document.getElementById('okno').height]`),
+  assert.deepEqual(await page.evaluate(`[document.getElementById('platno').width, document.getElementById('platno').height]`),
     [400, 300]);
   const after = await canvasPicture(page);
   compare(after, before, 'web-context-restored', { share: 0, channel: 0 });

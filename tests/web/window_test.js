@@ -22,7 +22,7 @@ const { check, inEveryEngine } = engineChecks();
 
 // The middle of the canvas in the viewport, scrolled into view.
 const canvasCentre = (page) => page.evaluate(`(() => {
-  const c = document.getElementById('okno');
+  const c = document.getElementById('platno');
   c.scrollIntoView({ block: 'nearest' });
   const r = c.getBoundingClientRect();
   return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
@@ -46,7 +46,7 @@ check('a drag turns and the wheel scales by the program\'s own keys, as they cha
   const c = await canvasCentre(page);
   const scrolled = await page.evaluate(`(() => {
     window.wheelsLeftToThePage = 0; // wheel events that the page did not cancel, seen after its own listener
-    document.getElementById('okno').addEventListener('wheel', (event) => {
+    document.getElementById('platno').addEventListener('wheel', (event) => {
       window.wheelsLeftToThePage += !event.defaultPrevented;
     });
     return [window.scrollX, window.scrollY];
@@ -118,7 +118,7 @@ check('two fingers apart enlarge the shaft by P, where the engine can be driven 
   const c = await canvasCentre(page);
   await page.evaluate(`(() => {
     window.pointerKinds = [];
-    document.getElementById('okno').addEventListener('pointerdown', (e) => window.pointerKinds.push(e.pointerType));
+    document.getElementById('platno').addEventListener('pointerdown', (e) => window.pointerKinds.push(e.pointerType));
     return true;
   })()`);
   const frames = await frameCount(page);
@@ -146,7 +146,7 @@ check('"Ponastavi pogled" gives back the first picture at the present size, as a
       await applySize(page, size[0], size[1]);
       await waitForPicture(page, frames + 1);
     }
-    await page.evaluate(`document.getElementById('okno').focus()`);
+    await page.evaluate(`document.getElementById('platno').focus()`);
     for (const key of ['c', 'p', 'l']) {
       const frames = await frameCount(page);
       await page.pressKey(key);
@@ -169,7 +169,7 @@ check('Enter in a size field applies the size, and Escape on a key\'s button giv
   let frames = await frameCount(page);
   await page.pressKey('Enter');
   await waitForPicture(page, frames + 1);
-  assert.deepEqual(await page.evaluate(`[document.getElementById('okno').width, document.getElementById('okno').height,
+  assert.deepEqual(await page.evaluate(`[document.getElementById('platno').width, document.getElementById('platno').height,
     location.hash]`), [300, 200, '']);
   await waitForStatus(page, 'Velikost okna: 300 × 200');
 
@@ -178,7 +178,7 @@ check('Enter in a size field applies the size, and Escape on a key\'s button giv
   await page.pressKey('Enter');
   await waitForPicture(page, frames + 1);
   await page.pressKey('Escape');
-  assert.equal(await page.evaluate('document.activeElement.id'), 'okno');
+  assert.equal(await page.evaluate('document.activeElement.id'), 'platno');
   frames = await frameCount(page);
   await page.pressKey('v'); // the canvas has the keys
   await waitForPicture(page, frames + 1);
@@ -196,13 +196,13 @@ check('"Celoten zaslon" shows the canvas alone, with its picture and keys', asyn
     return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
   })()`);
   await page.drag([button]);
-  await page.waitFor(`document.fullscreenElement === document.getElementById('okno') && ` +
-    `document.activeElement === document.getElementById('okno')`, 10000, 'the canvas alone on the screen');
+  await page.waitFor(`document.fullscreenElement === document.getElementById('platno') && ` +
+    `document.activeElement === document.getElementById('platno')`, 10000, 'the canvas alone on the screen');
   const frames = await frameCount(page);
   await page.pressKey('z');
   await waitForPicture(page, frames + 1);
   await waitForStatus(page, 'Z: rotacija okrog z osi');
-  assert.deepEqual(await page.evaluate(`[document.getElementById('okno').width, document.getElementById('okno').height]`),
+  assert.deepEqual(await page.evaluate(`[document.getElementById('platno').width, document.getElementById('platno').height]`),
     [500, 500], 'full screen changed the window\'s size (and so its view)');
   // Escape leaves: the browser's own key, where the driver's Escape reaches it.
   await page.pressKey('Escape');
@@ -213,7 +213,7 @@ check('"Celoten zaslon" shows the canvas alone, with its picture and keys', asyn
     await page.evaluate('document.exitFullscreen().then(() => true)');
     await page.waitFor('!document.fullscreenElement', 10000, 'the end of full screen');
   }
-  await page.waitFor(`document.getElementById('okno').getBoundingClientRect().width === 500`, 10000,
+  await page.waitFor(`document.getElementById('platno').getBoundingClientRect().width === 500`, 10000,
     'the canvas back in the page at its size');
 });
 
@@ -230,7 +230,7 @@ check('the saved picture is named after the values as typed and the view\'s keys
     await t.test(`${c.answers}, keys ${c.keys || 'none'}`, async (tt) => {
       const page = await openProgram(tt, `?odgovori=${c.answers}`);
       await waitForPicture(page);
-      await page.evaluate(`document.getElementById('okno').focus()`);
+      await page.evaluate(`document.getElementById('platno').focus()`);
       for (const key of c.keys) {
         const frames = await frameCount(page);
         await page.pressKey(key);
@@ -281,7 +281,7 @@ check('the saved picture is named after the values as typed and the view\'s keys
   // A resize fits the view again: the name is the first view's.
   const page = await openProgram(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
-  await page.evaluate(`document.getElementById('okno').focus()`);
+  await page.evaluate(`document.getElementById('platno').focus()`);
   await page.pressKey('c');
   await waitForPicture(page, 2);
   assert.equal((await savedPicture(page)).name, 'navojna-gred_20_50_5_5_C.png');

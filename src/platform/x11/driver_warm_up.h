@@ -17,7 +17,7 @@
 // is deleted, and its window goes once the real one has the context.
 //
 // It draws on the connection that glutInit took. A build with NAVOJNA_WARM_UP
-// off (CMake) does not call it (start.cpp), for bench/run.sh to measure the
+// off (CMake) does not call it (start.cpp), for bench/measure.sh to measure the
 // program without it.
 
 #include <cstdio>

@@ -21,7 +21,7 @@ namespace {
 #if defined(NAVOJNA_WARM_UP)
 constexpr bool warmUp = true;
 #else
-constexpr bool warmUp = false; // for bench/run.sh to measure the program without it
+constexpr bool warmUp = false; // for bench/measure.sh to measure the program without it
 #endif
 
 // glibc's malloc hands out blocks from 128 KiB up by mmap, until a free of

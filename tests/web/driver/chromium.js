@@ -7,8 +7,9 @@ const os = require('node:os');
 const path = require('node:path');
 
 const { decodePng } = require('../png.js');
-const { asJson, boxScript, commonPage, connect, findProgram, pinchGaps, startProcess, versionOf, withDeadline } =
-  require('./common.js');
+const {
+  asJson, boxScript, commonPage, connect, findProgram, loadMs, pinchGaps, startMs, startProcess, versionOf, withDeadline,
+} = require('./common.js');
 
 async function launchChromium({ webgl }) {
   const program = findProgram('NAVOJNA_CHROMIUM', ['chromium', 'chromium-browser', 'google-chrome'],
@@ -40,7 +41,7 @@ async function launchChromium({ webgl }) {
   const browserProcess = startProcess(program, args, profile);
   let connection = null;
   try {
-    const [, endpoint] = await browserProcess.waitForOutput(/DevTools listening on (ws:\/\/\S+)/, 30000,
+    const [, endpoint] = await browserProcess.waitForOutput(/DevTools listening on (ws:\/\/\S+)/, startMs,
       'chromium starting');
     connection = await connect(endpoint, 'chromium', (m) => m.error && m.error.message);
   } catch (e) {
@@ -86,7 +87,7 @@ async function launchChromium({ webgl }) {
         });
         exceptions.length = 0;
         await send('Page.navigate', { url });
-        await withDeadline(loaded, 30000, `loading ${url}`);
+        await withDeadline(loaded, loadMs, `loading ${url}`);
       },
       async insertText(text) {
         await send('Input.insertText', { text });

@@ -150,6 +150,12 @@ const drawnViewportScript = `new Promise((resolve) => requestAnimationFrame(() =
   resolve({ width: window.innerWidth, height: window.innerHeight,
             outerWidth: window.outerWidth, outerHeight: window.outerHeight }))))`;
 
+// How long a browser may take to start and to answer (its first start on a
+// new machine builds its caches), and a page to load (the page's program is
+// compiled then), on a loaded machine of two cores.
+const startMs = 60000;
+const loadMs = 60000;
+
 // How long a new viewport may take to reach the page: a window's resize goes
 // through the X server and the browser's processes, slow on a loaded machine.
 const viewportWaitMs = 60000;
@@ -307,6 +313,6 @@ function connect(url, what, errorOf) {
 }
 
 module.exports = {
-  asJson, boxScript, commonPage, connect, cut, drawnViewportScript, findProgram, insertScript, keyActions, pinchGaps,
-  startProcess, versionOf, viewportWaitMs, webDriverGestures, withDeadline,
+  asJson, boxScript, commonPage, connect, cut, drawnViewportScript, findProgram, insertScript, keyActions, loadMs,
+  pinchGaps, startMs, startProcess, versionOf, viewportWaitMs, webDriverGestures, withDeadline,
 };

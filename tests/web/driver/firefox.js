@@ -7,8 +7,8 @@ const os = require('node:os');
 const path = require('node:path');
 
 const { decodePng } = require('../png.js');
-const { asJson, boxScript, commonPage, connect, findProgram, insertScript, keyActions, startProcess, versionOf,
-  webDriverGestures } = require('./common.js');
+const { asJson, boxScript, commonPage, connect, findProgram, insertScript, keyActions, loadMs, startMs, startProcess,
+  versionOf, webDriverGestures } = require('./common.js');
 
 // BiDi's remote values, as far as asJson's strings need them.
 function bidiValue(remote) {
@@ -46,7 +46,7 @@ async function launchFirefox({ webgl }) {
   const browserProcess = startProcess(program, args, profile, env);
   let connection = null;
   try {
-    const [, endpoint] = await browserProcess.waitForOutput(/WebDriver BiDi listening on (ws:\/\/\S+)/, 60000,
+    const [, endpoint] = await browserProcess.waitForOutput(/WebDriver BiDi listening on (ws:\/\/\S+)/, startMs,
       'firefox starting');
     connection = await connect(`${endpoint}/session`, 'firefox',
       (m) => m.type === 'error' && `${m.error}: ${m.message}`);
@@ -81,7 +81,7 @@ async function launchFirefox({ webgl }) {
       },
       async goto(url) {
         exceptions.length = 0;
-        await connection.send('browsingContext.navigate', { context, url, wait: 'complete' }, {}, 30000);
+        await connection.send('browsingContext.navigate', { context, url, wait: 'complete' }, {}, loadMs);
       },
       async insertText(text) {
         await page.evaluate(insertScript(text));

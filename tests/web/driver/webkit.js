@@ -6,8 +6,8 @@ const http = require('node:http');
 const net = require('node:net');
 
 const { decodePng } = require('../png.js');
-const { asJson, boxScript, commonPage, cut, drawnViewportScript, findProgram, insertScript, keyActions, startProcess,
-  versionOf, viewportWaitMs, webDriverGestures, withDeadline } = require('./common.js');
+const { asJson, boxScript, commonPage, cut, drawnViewportScript, findProgram, insertScript, keyActions, loadMs, startMs,
+  startProcess, versionOf, viewportWaitMs, webDriverGestures, withDeadline } = require('./common.js');
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -62,7 +62,7 @@ async function launchWebKit({ webgl }) {
   let session = null;
   try {
     // The driver answers its status once it listens.
-    const deadline = Date.now() + 30000;
+    const deadline = Date.now() + startMs;
     for (;;) {
       try {
         await webDriverCommand(base, 'GET', 'status', undefined, 2000);
@@ -80,9 +80,9 @@ async function launchWebKit({ webgl }) {
           'webkitgtk:browserOptions': { args: ['--automation', `--enable-webgl=${webgl}`] },
         },
       },
-    }, 60000);
+    }, startMs);
     session = `session/${created.sessionId}/`;
-    await webDriverCommand(base, 'POST', `${session}timeouts`, { script: 600000, pageLoad: 60000 });
+    await webDriverCommand(base, 'POST', `${session}timeouts`, { script: 600000, pageLoad: loadMs });
     await webDriverCommand(base, 'POST', `${session}window/rect`, { width: 1280, height: 900 });
   } catch (e) {
     await driverProcess.end();
@@ -141,7 +141,7 @@ async function launchWebKit({ webgl }) {
       },
       async goto(url) {
         await use();
-        await command('POST', 'url', { url }, 60000);
+        await command('POST', 'url', { url }, loadMs + 5000);
         await page.evaluate(collector);
       },
       async insertText(text) {

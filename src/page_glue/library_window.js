@@ -1,44 +1,12 @@
-// The calls between the page (web/page.js) and the program, all of them
-// through emscripten's Module object:
-//
-//   the program calls the page's
-//     onOutput(stream, text)  a run of stdout or stderr, decoded from
-//                             Windows-1250 (console.pre.js)
-//     onStdinWait()           a read of stdin waits for a line (console.pre.js)
-//     onWindowShown(width, height, keyTable, shaftValues)
-//                             the dialogue is over and the window is shown:
-//                             glutInitWindowSize's size, the key table and the
-//                             four values (glutMainLoop below)
-//     onFrameDrawn()          a picture is finished (glutPostRedisplay below)
-//     onNoWindow()            the dialogue is over, and without WebGL there
-//                             is no window (glutCreateWindow below)
-//     onContextLost()         the browser has taken the WebGL context away
-//     onContextRestored()     it gave it back, set up again; the picture as
-//                             it was follows (keepTheContextThroughALoss)
-//   the page calls the program's
-//     sendLine(text)          a line of input, sent to stdin with its line end
-//     endInput()              the end of the input, as Ctrl-D (console.pre.js)
-//     flushOutput()           the output held so far, handed over now, before
-//                             the page says that the program stopped
-//                             (console.pre.js)
-//     resizeWindow(w, h)      the window's new size (glutMainLoop below)
-//     redraw()                the picture drawn again as it is (glutMainLoop)
-//     _pageLongestAnswer()    the most of an answer that the dialogue reads
-//                             (page_exports.cpp), which bounds a link's answers
-//
-// Beside these the page uses only emscripten's own fields of Module: it sets
-// canvas, arguments, preRun, print, printErr, onAbort and instantiateWasm
-// (the WebAssembly unpacked from the page), and reads ctx, the canvas's WebGL
-// context, to learn what size it can draw.
-//
-// Where the browser and a terminal differ for the program: a read of stdin
-// waits for the page's input line instead of blocking, the window's WebGL
-// context is made while the dialogue waits, the window is shown when the
-// event loop starts, as GLUT shows it on a desktop, with what the page makes
-// of the program's own (its window size, keys and values), and the page
-// hears of every finished picture. A browser without WebGL gets the dialogue
-// and its report all the same, and no window; a context that the browser
-// takes away is set up again when it comes back, with the same picture.
+// GLUT's window in the page, and the read of stdin that waits for it. A read
+// of stdin cannot block in a browser: it suspends the program until the page
+// sends a line. GLUT's window is the page's canvas, whose WebGL context is
+// made while the dialogue waits, so that the picture follows the last answer
+// at once; GLUT shows it when its event loop starts, as on a desktop, and the
+// page hears of every finished picture. A browser without WebGL gets the
+// dialogue and its report all the same, and no window; a context that the
+// browser takes away is set up again when it comes back, with the same
+// picture. Every call between the page and the program is in page_calls.json.
 
 mergeInto(LibraryManager.library, {
   // stdin's reads suspend the program (Asyncify) while no line is there and

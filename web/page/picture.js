@@ -1,0 +1,58 @@
+'use strict';
+/* global pageCanvas */
+/* exported pagePicture */
+// The picture's name, for a screen reader and for the saved file, and saving
+// it. The file's name tells two views of one shaft apart by the keys since
+// the view was last fitted.
+var pagePicture = (function() {
+  var canvas = pageCanvas.canvas;
+  var values = [];
+  var viewSteps = ''; // the window keys since the view was last fitted
+  var saveAfterDrawing = false;
+
+  function nameThePicture(shaftValues) {
+    values = shaftValues.split('\t');
+    canvas.setAttribute('aria-label', 'Model gredi s trapeznim navojem: velikost navoja ' + values[0] +
+      ', dolžina ostalega dela ' + values[1] + ', korak ' + values[2] + ', število ovojev ' + values[3]);
+  }
+  // The saved picture's name: the values as typed, then the keys since the
+  // view was fitted, a run of one key as its letter and count (C2PV). A
+  // value's text is a number's; any other character would be one that no
+  // file name wants.
+  function pictureName() {
+    var steps = viewSteps.replace(/(.)\1+/g, function(run) { return run[0] + run.length; });
+    var parts = values.map(function(value) { return value.replace(/[^0-9A-Za-z.+-]/g, '_'); });
+    if (steps) parts.push(steps);
+    return 'navojna-gred_' + parts.join('_') + '.png';
+  }
+  function savePicture() {
+    var link = document.createElement('a');
+    link.href = canvas.toDataURL('image/png');
+    link.download = pictureName();
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+  }
+  // The drawing buffer is not kept after a picture is shown: it is read
+  // right after the next picture is drawn, in the same task.
+  function frameDrawn() {
+    if (saveAfterDrawing) {
+      saveAfterDrawing = false;
+      savePicture();
+    }
+  }
+  function listen() {
+    document.getElementById('shrani').addEventListener('click', function() {
+      saveAfterDrawing = true;
+      Module.redraw();
+    });
+  }
+
+  return {
+    name: nameThePicture,
+    stepTaken: function(letter) { viewSteps += letter; },
+    viewFitted: function() { viewSteps = ''; },
+    frameDrawn: frameDrawn,
+    listen: listen,
+  };
+})();
