@@ -106,7 +106,7 @@ check('at 400 % zoom on any screen the whole picture is in view, and the wheel b
   for (const [asked, height] of [[320, 256], [341, 192], [256, 192], [360, 225], [480, 270], [640, 360]]) {
     await t.test(`${asked} x ${height}`, async (tt) => {
       const page = await openProgram(tt);
-      const width = await narrowView(tt, page, asked, height);
+      await narrowView(tt, page, asked, height);
       await waitForState(page, states.waiting, 'the first read');
       for (const line of ['20', '50', '5', '5']) await typeLine(page, line);
       await waitForPicture(page);

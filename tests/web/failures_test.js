@@ -124,11 +124,14 @@ check('without WebGL the message stands from the first prompt, in view wherever 
       for (const line of ['20', '50', '5', '5']) await typeLine(page, line);
       await page.waitFor(stateIs(states.noWindow), 30000, 'the end of the dialogue');
       seen.push(await page.evaluate(inViewScript));
-      // On along the page by Tab, as far as its last control.
+      // On along the page by Tab, to its last control and out of the page.
       for (let i = 0; i < 4; i++) {
         await page.pressKey('Tab');
-        seen.push(await page.evaluate(inViewScript));
+        const now = await page.evaluate(inViewScript);
+        if (now.focus === 'BODY') break;
+        seen.push(now);
       }
+      assert.ok(seen.length > 2, 'Tab goes nowhere after the report');
       const problems = seen.filter((s) => !s.message || !s.focusInView || s.focusCovered);
       assert.deepEqual(problems, [], JSON.stringify(seen));
       assert.deepEqual(seen.slice(0, 2).map((s) => s.focus), ['vnos', 'izpis']);

@@ -4,7 +4,8 @@
 // has no Print Page): the PDF's own pages, text and pictures, read by
 // poppler's pdfinfo, pdftotext and pdfimages. The picture is the one on the
 // screen, after keys, and the console is there whole, also where it scrolls
-// on the screen; both on one A4 page where they fit.
+// on the screen; both on one A4 page where they fit. The PDFs go to
+// build-web-test/.
 //
 // Run by scripts/test-web.sh, with the settings of page_kit.js.
 
@@ -15,7 +16,7 @@ const os = require('node:os');
 const path = require('node:path');
 
 const { canvasPicture, compare, engineChecks, engineName, noExceptions, openProgram } = require('./every_engine.js');
-const { frameCount, waitForPicture } = require('./page_kit.js');
+const { frameCount, settings, waitForPicture } = require('./page_kit.js');
 const { decodePng } = require('./png.js');
 
 const { check, inEveryEngine } = engineChecks();
@@ -94,7 +95,9 @@ check('printed, the page gives the picture as on the screen and the whole consol
       })()`), 'the console does not scroll on the screen');
       const shown = await canvasPicture(page);
       const lines = await consoleLines(page);
-      const printed = readPdf(tt, await page.print());
+      const pdf = await page.print();
+      fs.writeFileSync(path.join(settings.outputDir, `print-${engineName()}-${c.blankLines}.pdf`), pdf);
+      const printed = readPdf(tt, pdf);
       tt.diagnostic(`${engineName()}: ${printed.pages} pages, ${printed.pictures.length} pictures`);
       if (c.onePage) assert.equal(printed.pages, 1, 'the console and the picture are not on one page');
       assert.deepEqual(missingLines(lines, printed.text), [], 'lines of the console missing on paper');
