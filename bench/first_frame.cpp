@@ -11,9 +11,13 @@
 //   is from the start to the first frame.
 // Then it closes the window and prints
 //   seconds-to-first-prompt seconds-to-first-frame peak-RSS-KiB RSS-at-first-wait-KiB
-// the first from the start of the process to its first prompt on stdout, the
-// last what the program holds while it waits for its first typed answer (0
-// for piped). Each wait has a deadline; a missed one ends it with status 1.
+//   RSS-after-first-frame-KiB minor-page-faults
+// the first from the start of the process to its first prompt on stdout; the
+// fourth what the program holds while it waits for its first typed answer (0
+// for piped); the fifth what it holds once its first frame is seen, which it
+// keeps for as long as the window stays; the last the page faults of its
+// whole run that the kernel served without a read from disk. Each wait has a
+// deadline; a missed one ends it with status 1.
 
 #include "support/transcript.h"
 #include "support/viewer_process.h"
@@ -132,6 +136,7 @@ int main(int argc, char** argv) {
     if (!drawn) {
         return fail(program, "no frame");
     }
+    const long drawnKiB = residentKiB(program.pid);
     requestClose(display, window);
     if (waitForExit(program, deadlineMs) == -1) {
         return fail(program, "the program did not end");
@@ -139,6 +144,7 @@ int main(int argc, char** argv) {
     // The program is this process's only child, so the children's peak is its.
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    printf("%.3f %.3f %ld %ld\n", toPrompt, seconds, usage.ru_maxrss, waitingKiB);
+    printf("%.3f %.3f %ld %ld %ld %ld\n", toPrompt, seconds, usage.ru_maxrss, waitingKiB, drawnKiB,
+           usage.ru_minflt);
     return 0;
 }

@@ -6,7 +6,10 @@
 # start to the first picture with piped answers) at the defaults and at 1 000
 # turns, against a minimal GLUT program and against the program built without
 # its warm-up (NAVOJNA_WARM_UP=OFF), the programs taking turns, medians of
-# nine; and whole-process time and memory for more turns, medians of five.
+# nine; whole-process time and memory for more turns, medians of five; and
+# the program with its malloc bounds (src/platform/x11/start.cpp) and without
+# them (its two mallopt calls answered by a stand-in that sets nothing,
+# preloaded), taking turns, medians of five.
 # Uses DISPLAY when it is set, else a virtual X server with openbox, as a
 # desktop has a window manager. Not part of the tests.
 set -euo pipefail
@@ -82,3 +85,27 @@ for answers in "20 50 5 10" "20 50 5 100" "20 50 5 5000" "20 50 5 10000" "20 50 
     read -r s k _ < <(median_first_frame "$answers" build-bench/navojna-gred)
     printf '| %s | %s | %d |\n' "$answers" "$s" $((k / 1024))
 done
+
+echo
+echo "The malloc bounds (src/platform/x11/start.cpp), typed answers, with them and without (medians of five, taking turns):"
+echo
+echo "| answers | malloc bounds | last answer to first frame (s) | peak memory (MiB) | held after the first frame (MiB) | page faults of the run |"
+echo "|---|---|---|---|---|---|"
+# ld.so splits LD_PRELOAD at blanks: the stand-in goes by its bare name.
+bounds=(build-bench/navojna-gred)
+no_bounds=(env "LD_LIBRARY_PATH=$PWD/build-bench/bench" LD_PRELOAD=libignored_mallopt.so
+    build-bench/navojna-gred)
+for turns in 0.1 5 1000 10000; do
+    for _ in 1 2 3 4 5; do
+        build-bench/bench/first-frame typed "20 50 5 $turns" "${bounds[@]}" >>"$waits/bounds-$turns"
+        build-bench/bench/first-frame typed "20 50 5 $turns" "${no_bounds[@]}" >>"$waits/no-bounds-$turns"
+    done
+    for kind in bounds no-bounds; do
+        read -r s peak held faults < <(median_columns "$waits/$kind-$turns" 2 3 5 6)
+        printf '| 20 50 5 %s | %s | %s | %.1f | %.1f | %d |\n' "$turns" \
+            "$([ "$kind" = bounds ] && echo set || echo "glibc's own")" "$s" \
+            "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')" "$(awk -v k="$held" 'BEGIN { print k / 1024 }')" \
+            "$faults"
+    done
+done
+echo "load average at the end: $(cut -d ' ' -f 1-3 /proc/loadavg)"

@@ -26,6 +26,39 @@ set_property(TARGET GLUT::GLUT APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS FRE
 set_property(TARGET GLUT::GLUT APPEND PROPERTY INTERFACE_LINK_LIBRARIES OpenGL::GL winmm gdi32)
 set_property(TARGET OpenGL::GL APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS NOMINMAX WIN32_LEAN_AND_MEAN)
 target_link_options(navojna-gred PRIVATE -static $<$<CONFIG:Release>:-s>) # a Release .exe without its symbols
+# The linker writes SOURCE_DATE_EPOCH as the .exe's time stamp where it is
+# set (scripts/build-windows.sh sets it from the last commit): the program is
+# linked again whenever it changes.
+set(NAVOJNA_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/source-date-epoch CONTENT "@NAVOJNA_SOURCE_DATE_EPOCH@\n" @ONLY)
+set_property(TARGET navojna-gred APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/source-date-epoch)
+
+# The program's resources (packaging/windows/navojna-gred.rc.in): the version
+# information from the project's version and LICENSE's copyright line, the
+# icon from the pictures of packaging/icons (one .ico made by icotool of
+# icoutils; the 256 pixel picture kept as PNG, as Windows reads it), and the
+# manifest.
+enable_language(RC)
+find_program(ICOTOOL icotool REQUIRED)
+set(icons ${CMAKE_CURRENT_LIST_DIR}/../packaging/icons)
+set(NAVOJNA_ICO ${CMAKE_BINARY_DIR}/navojna-gred.ico)
+add_custom_command(
+  OUTPUT ${NAVOJNA_ICO}
+  COMMAND ${ICOTOOL} -c -o ${NAVOJNA_ICO} ${icons}/navojna-gred-48.png ${icons}/navojna-gred-128.png
+          --raw=${icons}/navojna-gred-256.png
+  DEPENDS ${icons}/navojna-gred-48.png ${icons}/navojna-gred-128.png ${icons}/navojna-gred-256.png
+  VERBATIM)
+add_custom_target(navojna_icon DEPENDS ${NAVOJNA_ICO}) # made before the program's resources
+add_dependencies(navojna-gred navojna_icon)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../LICENSE NAVOJNA_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+string(REGEX REPLACE "^Copyright \\(c\\) [0-9]+ " "" NAVOJNA_HOLDER "${NAVOJNA_COPYRIGHT}")
+set(NAVOJNA_MANIFEST ${CMAKE_BINARY_DIR}/navojna-gred.manifest)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/../packaging/windows/navojna-gred.manifest.in ${NAVOJNA_MANIFEST} @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/../packaging/windows/navojna-gred.rc.in
+               ${CMAKE_BINARY_DIR}/navojna-gred.rc @ONLY)
+target_sources(navojna-gred PRIVATE ${CMAKE_BINARY_DIR}/navojna-gred.rc)
+set_source_files_properties(${CMAKE_BINARY_DIR}/navojna-gred.rc TARGET_DIRECTORY navojna-gred PROPERTIES OBJECT_DEPENDS
+                            "${NAVOJNA_ICO};${NAVOJNA_MANIFEST}")
 
 # The zip: the program, how to run it and its licence, in one folder named
 # after the version (cpack --config CPackConfig.cmake in the build folder).

@@ -6,12 +6,15 @@
 # Beside it the zip build-web/navojna-gred-<version>-web.zip holds that file,
 # LICENSE and README.txt. The CMake tree is build-emscripten/. Installs what
 # is missing, as the other scripts do; downloads no toolchain. The page is
-# web/index.html with its script put in.
+# web/index.html with its script put in. The page and the zip are the same
+# bytes from any folder, umask, time zone, locale and hour
+# (release_build_settings in scripts/lib/setup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/setup.sh
 
 install_missing_packages emscripten cmake make libfast-float-dev
+release_build_settings
 
 # emcc's JavaScript optimiser needs acorn. Without it the build goes on and
 # gives a page whose .js and .wasm do not fit together.
@@ -75,7 +78,7 @@ sed "s/@VERSION@/$version/" packaging/web/README.txt >"$parts/README.txt"
 cp LICENSE "$parts/LICENSE"
 cp "$page" "$parts/"
 zip=navojna-gred-$version-web.zip
-(cd "$parts" && utf8_names cmake -E tar cf "$out/$zip" --format=zip navojna-gred.html README.txt LICENSE)
+release_zip "$out/$zip" "$parts" navojna-gred.html README.txt LICENSE
 
 echo "Built $out: $(wc -c <"$page") bytes, $(gzip -9 -n -c "$page" | wc -c) gzipped"
 ls -l "$out"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The habits that keep the tree tidy, checked as CI checks them: shellcheck on
 # the shell scripts, clang-format (.clang-format) on the C++ sources,
-# includes that name their layer, paths in the docs that are in the tree,
+# includes that name their layer, platform conditionals in src/platform
+# alone, paths in the docs that are in the tree,
 # and ESLint (eslint.config.js, from npm) on the JavaScript of web/,
 # src/page_glue/, tests/web/ and bench/web/. Prints what is off and fails;
 # changes nothing. Installs what is missing.
@@ -30,6 +31,15 @@ fi
 if widened=$(git grep -nE 'include_directories\(.*(PROJECT|CMAKE_CURRENT)_SOURCE_DIR' -- '*CMakeLists.txt' '*.cmake'); then
     echo "Source folders on the include path (publish a folder with navojna_publish):" >&2
     echo "$widened" >&2
+    exit 1
+fi
+
+# Where the platforms differ is src/platform alone (docs/platforms.md): no
+# other source asks which platform it is built for.
+if asking=$(git grep -nE '(_WIN32|__GLIBC__|__EMSCRIPTEN__|__linux__|__APPLE__|NAVOJNA_X11)\b' -- \
+    '*.cpp' '*.h' ':!src/platform/'); then
+    echo "Platform conditionals outside src/platform (give the platform's folder a moment):" >&2
+    echo "$asking" >&2
     exit 1
 fi
 

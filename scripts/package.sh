@@ -3,9 +3,13 @@
 #   navojna-gred_<version>_<arch>.deb     the Release program, made by CPack
 #   navojna-gred-<version>-win64.zip      made by scripts/build-windows.sh
 # With --deb-only it makes the .deb alone (scripts/test-package.sh uses that).
+# The same commit gives the same bytes from any folder, umask, time zone,
+# locale and hour (release_build_settings in scripts/lib/setup.sh;
+# scripts/test-reproducible.sh builds twice and compares).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/setup.sh
+release_build_settings
 
 deb_only=false
 case "${1:-}" in

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Tests of the Debian package and of `cmake --install`: builds the .deb with
-# scripts/package.sh --deb-only, checks its control fields, its file list and
-# lintian's verdict and its copyright file against LICENSE, unpacks it and runs
-# the unpacked program end to end, and checks the manual page (its header and
-# section as man finds it), the desktop entry and the icons as installed.
+# scripts/package.sh --deb-only under umask 002, checks its control fields,
+# its file list, lintian's verdict (--pedantic) and its copyright file against
+# LICENSE, unpacks it and runs the unpacked program end to end, and checks the
+# manual page (its header and section as man finds it), the desktop entry and
+# the icons as installed.
 #
 # The end-to-end test comes from a Linux test build: ${LINUX_BUILD:-build}
 # (scripts/test.sh builds it first). Without DISPLAY it starts Xvfb.
@@ -21,7 +22,9 @@ fi
 use_virtual_display_unless_set
 export LIBGL_ALWAYS_SOFTWARE=1
 
-scripts/package.sh --deb-only
+# Under umask 002, as many a user's shell has it: the package must come out
+# as under 022 (scripts/test-reproducible.sh compares the bytes).
+(umask 002 && scripts/package.sh --deb-only)
 
 version=$(project_version build-package)
 arch=$(dpkg --print-architecture)
@@ -82,9 +85,10 @@ EOF
     dpkg-deb --contents "$deb" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root") { print "directory:", $0; bad = 1 } END { exit bad }'
 }
 
-lintian_finds_no_error() {
-    # Errors fail; warnings and lower are shown in the log of scripts/test.sh.
-    lintian --fail-on error --display-info "$deb" 2>&1 |
+lintian_finds_nothing_to_mend() {
+    # Errors, warnings and pedantic notes fail; the informational tags are
+    # shown in the log of scripts/test.sh.
+    lintian --pedantic --fail-on error,warning,pedantic --display-info "$deb" 2>&1 |
         grep -v 'running with root privileges' | tee "$scratch/lintian.log"
     return "${PIPESTATUS[0]}"
 }
@@ -224,7 +228,7 @@ EOF
 
 check "control fields of $deb" control_fields
 check "file list of the package" file_list
-check "lintian finds no error" lintian_finds_no_error
+check "lintian --pedantic finds no error, warning or pedantic note" lintian_finds_nothing_to_mend
 check "the package unpacks" unpack
 check "the packaged copyright file is LICENSE's, machine-readable" \
     copyright_is_the_licence "$root/usr/share/doc/navojna-gred/copyright"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web page (scripts/build-web.sh) and tests it: the calls between
 # the page and the program against their list (tests/web/calls_test.js), the
-# GL layer natively against Mesa, the number read under node against the
+# WebGL shim natively against Mesa, the number read under node against the
 # written table (glibc's rules, exactly rounded values), then the page in three
 # browser engines, Chromium
 # (headless, DevTools protocol), Firefox ESR (WebDriver BiDi) and WebKitGTK

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 source scripts/lib/setup.sh
 source scripts/lib/checks.sh
 
-install_missing_packages wine64 xvfb
+install_missing_packages wine64 xvfb icoutils libxml2-utils netpbm
 bash scripts/build-windows.sh
 
 # The zip, as a user unpacks it: one folder named after the version with the
@@ -57,6 +57,69 @@ console_program() {
             sed -n 's/^Subsystem[[:space:]]*//p' | tr -s '\t ' ' ')"
 }
 
+# The program's resources, read from the .exe: its version information, its
+# icon and its manifest.
+exe=build-windows/navojna-gred.exe
+version_information() {
+    local copyright
+    copyright=$(grep -m 1 '^Copyright ' LICENSE)
+    same_lines "the version resource of $exe" "$(
+        cat <<EOF
+FileVersion=$version.0
+ProductVersion=$version.0
+FileType=1
+042404B0/CompanyName=${copyright#Copyright (c) [0-9][0-9][0-9][0-9] }
+042404B0/FileDescription=Navojna gred
+042404B0/FileVersion=$version
+042404B0/InternalName=navojna-gred
+042404B0/LegalCopyright=$copyright
+042404B0/OriginalFilename=navojna-gred.exe
+042404B0/ProductName=Navojna gred
+042404B0/ProductVersion=$version
+Translation=0x0424,1200
+EOF
+    )" "$(wrestool -x --raw --type=16 --name=1 "$exe" | od -An -v -tu2 -w2 | awk -f tests/windows/version_resource.awk)"
+}
+
+# The icon holds the pictures of packaging/icons, pixel for pixel.
+icon_is_the_projects() {
+    local dir=$unpacked/icon size ok=0
+    mkdir -p "$dir"
+    wrestool -x --type=14 --name=1 "$exe" >"$dir/icon.ico" || return 1
+    same_lines "the sizes of the icon's pictures" "$(printf '%s\n' 48 128 256)" \
+        "$(icotool -l "$dir/icon.ico" | sed -n 's/.*--width=\([0-9]*\) --height=\1 .*/\1/p' | sort -n)" || return 1
+    icotool -x -o "$dir" "$dir/icon.ico" || return 1
+    for size in 48 128 256; do
+        cmp -s <(pngtopam -alphapam "packaging/icons/navojna-gred-$size.png") \
+            <(pngtopam -alphapam "$dir"/*_"${size}x${size}x"*.png) ||
+            { echo "the $size pixel icon is not packaging/icons/navojna-gred-$size.png"; ok=1; }
+    done
+    return $ok
+}
+
+# The manifest, resource 1 of type 24 that Windows reads when the program
+# starts: well-formed, this version, Windows 10 and 11, not DPI-aware (see
+# docs/platforms.md), run as the user who starts it.
+manifest_says_what_it_should() {
+    local manifest=$unpacked/manifest.xml ok=0
+    wrestool -l "$exe" | grep -q -- '--type=24 --name=1 ' || { echo "no manifest resource 1"; return 1; }
+    wrestool -x --raw --type=24 --name=1 "$exe" >"$manifest" || return 1
+    xmllint --noout "$manifest" || return 1
+    query() { xmllint --xpath "$1" "$manifest" 2>/dev/null || true; }
+    same_lines "the assembly's version" "$version.0" \
+        "$(query 'string(//*[local-name()="assemblyIdentity"]/@version)')" || ok=1
+    same_lines "supportedOS (Windows 10 and 11)" ' Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' \
+        "$(query '//*[local-name()="supportedOS"]/@Id')" || ok=1
+    same_lines "dpiAware" false "$(query 'string(//*[local-name()="dpiAware"])')" || ok=1
+    same_lines "dpiAwareness" "" "$(query '//*[local-name()="dpiAwareness"]')" || ok=1
+    same_lines "the execution level" asInvoker \
+        "$(query 'string(//*[local-name()="requestedExecutionLevel"]/@level)')" || ok=1
+    return $ok
+}
+
+check "the program's version information is the project's" version_information
+check "the program's icon is the project's" icon_is_the_projects
+check "the program's manifest names Windows 10 and 11 and its DPI awareness" manifest_says_what_it_should
 check "the zip holds the program, README.txt and LICENSE.txt" zip_listing
 check "the zip's files are the program and its texts for Windows" zip_contents
 check "the program is a console program, so a double-click opens its console" console_program

@@ -5,7 +5,8 @@
 # real program in a real X server, the desktop with openbox), then the unit
 # and gl tests again under AddressSanitizer and UndefinedBehaviorSanitizer, a
 # bounded libFuzzer run over the dialogue, the Debian package, the Windows
-# program under Wine, and the web page in Chromium, Firefox ESR and WebKitGTK.
+# program under Wine, the web page in Chromium, Firefox ESR and WebKitGTK, and
+# every release file built a second time elsewhere and compared byte for byte.
 # This is what CI runs. The full run goes on in a copy of the clone in
 # build-ci/Moji projekti/Žiga Šček/navojna gred.
 #
@@ -99,3 +100,8 @@ bash scripts/test-windows.sh
 # The web page in Chromium, Firefox ESR and WebKitGTK, against the Linux
 # program of build/.
 bash scripts/test-web.sh
+
+# The .deb, the .exe, both zips and the page built again in a clone at another
+# path, with another umask, time zone and locale, at another time: the same
+# bytes, or the file inside that differs is named.
+bash scripts/test-reproducible.sh

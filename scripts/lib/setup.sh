@@ -2,8 +2,8 @@
 # Sourced by the scripts in scripts/ and by bench/measure.sh: the Debian packages
 # the project needs, exit traps that add up, temporary folders, the project's
 # version, a build, the Linux test build, archives of paths with any letters,
-# the test display, the tests' locale, Debian's Node modules, and bounded waits
-# for a process to end.
+# the settings and the zips of a release, the test display, the tests'
+# locale, Debian's Node modules, and bounded waits for a process to end.
 
 packages=(
     cmake make g++ clang libclang-rt-14-dev pkg-config
@@ -48,6 +48,46 @@ project_version() {
         return 1
     }
     echo "$version"
+}
+
+# release_build_settings: what makes a release the same bytes from any clone,
+# umask, time zone, locale and hour, for the script that builds it.
+# - SOURCE_DATE_EPOCH, the time that the archives, the .deb's members and the
+#   .exe's time stamp carry: as given, else the last commit's time, else (in a
+#   tree without Git) the changelog's date.
+# - umask 022, as dpkg-buildpackage sets it: CPack and the archives take the
+#   modes of the files and folders that the build makes.
+# - TZ=UTC: a zip entry's time is a DOS time, written in local time.
+release_build_settings() {
+    if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
+            SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l packaging/changelog -S Timestamp)
+    fi
+    [[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] || {
+        echo "SOURCE_DATE_EPOCH is not a number of seconds: $SOURCE_DATE_EPOCH" >&2
+        exit 1
+    }
+    export SOURCE_DATE_EPOCH
+    umask 022
+    export TZ=UTC
+}
+
+# release_zip ZIP FOLDER NAME...: writes ZIP with the files NAME... of FOLDER
+# (names relative to it), entries in the order given, each with the times
+# SOURCE_DATE_EPOCH (release_build_settings), mode 0644 or, where
+# executable, 0755.
+release_zip() {
+    local zip=$1 folder=$2 name
+    shift 2
+    [[ $zip == /* ]] || zip=$PWD/$zip
+    for name in "$@"; do
+        if [ -x "$folder/$name" ]; then chmod 0755 "$folder/$name"; else chmod 0644 "$folder/$name"; fi
+    done
+    rm -f "$zip"
+    # CMake's archives give every time of an entry (modified, accessed,
+    # changed) as SOURCE_DATE_EPOCH where it is set; --mtime would set only
+    # the first.
+    (cd "$folder" && utf8_names cmake -E tar cf "$zip" --format=zip "$@")
 }
 
 # install_missing_packages [PACKAGE...]: installs those of the given packages

@@ -107,7 +107,7 @@ mergeInto(LibraryManager.library, {
   // picture is drawn and the page says so; when it is back, the emulation's
   // GL objects are made anew (its shaders, compiled again at the next draw,
   // and its buffers), the program's fixed state, its list (from what the
-  // list recorded) and the viewport are set again (page_exports.cpp), and the
+  // list captured) and the viewport are set again (page_exports.cpp), and the
   // picture is drawn as it was: the view's matrices are the emulation's own,
   // which the loss does not touch. preventDefault tells the browser that the
   // page wants the context back.

@@ -289,6 +289,70 @@ TEST_F(EndToEnd, AFailureOnItsWayOutKeepsItsStatusThoughTheWindowGoes) {
     }
 }
 
+// glibc's malloc bounds that the program sets at its start (platform/x11/start.cpp)
+// are in force in the program as built: a block of 16 MiB comes from the heap
+// and stays there when freed, where glibc's own bounds would hand it out by
+// mmap and give the heap's top back. Seen at glutInit by a probe preloaded
+// into a copy of the program (malloc_bounds_probe.cpp), by its bare name as
+// in the test above.
+TEST_F(EndToEnd, TheMallocBoundsAreInForceInTheProgramAsBuilt) {
+    const std::string preload = copyIntoStudentFolder(NAVOJNA_MALLOC_BOUNDS_PROBE);
+    const std::string binary = copyIntoStudentFolder(viewerBinary());
+    ASSERT_NE(preload, "") << "no copy of " << NAVOJNA_MALLOC_BOUNDS_PROBE << " in "
+                           << studentFolder();
+    ASSERT_NE(binary, "") << "no copy of " << viewerBinary() << " in " << studentFolder();
+    ASSERT_TRUE(
+        launch({"env", "LD_LIBRARY_PATH=" + studentFolder(),
+                "LD_PRELOAD=" + std::filesystem::path(preload).filename().string(), binary}));
+    writeInput(program, "20 50 5 5\n");
+    ASSERT_TRUE(waitUntilDrawn());
+    EXPECT_EQ(closeAndWait(), 0);
+    EXPECT_EQ(program.printed, transcript(defaultsReport));
+    EXPECT_EQ(program.complained, "16 MiB from the heap, kept when freed\n");
+}
+
+// Nothing of GL is made before the first prompt is written, in the program as
+// main wires it: a probe preloaded into a copy of the program
+// (first_gl_probe.cpp) notes how many bytes stood on stdout at its first GLX
+// call for a configuration, a visual or a context. With a person awaited
+// (stdin open, nothing in it) that may come while the first prompt waits, not
+// before it; with the answers piped, not before the whole dialogue is out.
+// stdout is read only once the window is there, so that the pipe still holds
+// every byte written.
+TEST_F(EndToEnd, NothingOfGlIsMadeBeforeTheFirstPromptIsWritten) {
+    const std::string preload = copyIntoStudentFolder(NAVOJNA_FIRST_GL_PROBE);
+    const std::string binary = copyIntoStudentFolder(viewerBinary());
+    ASSERT_NE(preload, "") << "no copy of " << NAVOJNA_FIRST_GL_PROBE << " in " << studentFolder();
+    ASSERT_NE(binary, "") << "no copy of " << viewerBinary() << " in " << studentFolder();
+    const std::vector<std::string> command{
+        "env", "LD_LIBRARY_PATH=" + studentFolder(),
+        "LD_PRELOAD=" + std::filesystem::path(preload).filename().string(), binary};
+    const std::size_t firstPrompt = (greeting + prompts[0]).size();
+    const std::size_t wholeDialogue = transcript(defaultsReport).size();
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "answers typed" : "answers piped");
+        ASSERT_TRUE(launch(command));
+        if (typed) {
+            for (const char* answer : {"20\n", "50\n", "5\n", "5\n"}) {
+                ASSERT_TRUE(waitUntilReadingInput(program, waitMs)) << "not waiting for an answer";
+                writeInput(program, answer);
+            }
+        } else {
+            writeInput(program, "20 50 5 5\n");
+        }
+        ASSERT_TRUE(waitUntilDrawn());
+        EXPECT_EQ(closeAndWait(), 0);
+        EXPECT_EQ(program.printed, transcript(defaultsReport));
+        std::size_t written = 0;
+        const std::string said = "with ";
+        const std::size_t at = program.complained.find(said);
+        ASSERT_NE(at, std::string::npos) << "no GL call noted: " << program.complained;
+        written = std::stoul(program.complained.substr(at + said.size()));
+        EXPECT_GE(written, typed ? firstPrompt : wholeDialogue) << program.complained;
+        EXPECT_LE(written, wholeDialogue) << program.complained;
+    }
+}
+
 // Whatever arrives on stdin, the program shows its window and ends cleanly.
 TEST_F(EndToEnd, RandomInputNeverHangsOrCrashesTheProgram) {
     std::mt19937 random(1812);

@@ -135,6 +135,55 @@ TEST(OwnServer, StartsEveryTimeAsTheServersOnlyClient) {
     EXPECT_EQ(started, starts) << "starts that reached their first picture and closed with 0";
 }
 
+// While a prompt waits the program has no viewable window at all, whatever
+// its title or none: on a server of its own every window is the program's.
+// With stdin open and nothing in it, as a person at the keyboard has it, the
+// warm-up makes a window off screen while the first prompt waits, which must
+// never be mapped. The test connects once the first prompt waits (the program
+// holds its connection from before it), so that the server never sees its
+// last client leave. Once the answers are in, the program's window is the one
+// viewable window.
+TEST(OwnServer, NoWindowOfAnyTitleIsViewableWhileAPromptWaits) {
+    XServer server = startXvfb();
+    ASSERT_FALSE(server.name.empty()) << "Xvfb did not start";
+    ViewerProcess program = startProgram({viewerBinary(), "-display", server.name});
+    Display* display = nullptr;
+    const std::pair<std::string, const char*> steps[] = {{greeting + prompts[0], "20\n"},
+                                                         {prompts[1], "50\n"},
+                                                         {prompts[2], "5\n"},
+                                                         {prompts[3], "5\n"}};
+    const auto anyWindow = [](Window) { return true; };
+    for (const auto& [prompt, answer] : steps) {
+        SCOPED_TRACE(prompt);
+        ASSERT_TRUE(waitForOutputEnding(program, prompt, waitMs)) << program.printed;
+        ASSERT_TRUE(waitUntilReadingInput(program, waitMs)) << "not waiting for an answer";
+        if (display == nullptr) {
+            display = XOpenDisplay(server.name.c_str());
+            ASSERT_NE(display, nullptr) << "the test cannot open " << server.name;
+#if defined(NAVOJNA_WARM_UP)
+            std::size_t windows = 0;
+            walkWindows(display, DefaultRootWindow(display), [&](Window) {
+                ++windows;
+                return true;
+            });
+            EXPECT_GT(windows, 0u) << "the warm-up made no window for this check to see";
+#endif
+        }
+        EXPECT_EQ(viewableWindows(display, anyWindow).size(), 0u) << "a window is viewable";
+        writeInput(program, answer);
+    }
+    const Window window = waitForWindow(display, title, waitMs);
+    EXPECT_NE(window, 0u) << "no window after the answers";
+    EXPECT_EQ(viewableWindows(display, anyWindow), std::vector<Window>{window});
+    if (window != 0) {
+        requestClose(display, window);
+    }
+    EXPECT_EQ(waitForExit(program, waitMs), 0);
+    stopViewer(program);
+    XCloseDisplay(display);
+    stopXServer(server);
+}
+
 // freeglut opens the display of the last -display: the check for a gone
 // window manager must look at that one too. Here only the last display has
 // a stale check, naming a window that no longer exists.

@@ -204,7 +204,7 @@ TEST(Dialogue, AnAnswerThatIsNotANumberGetsOneNoteWithTheTextAsTyped) {
 }
 
 // Each prompt must be out of the buffer before its read asks for input. The
-// input stream records what had been printed every time it is asked for bytes.
+// input stream notes what had been printed every time it is asked for bytes.
 struct PromptProbe {
     std::vector<std::string> lines; // one answer per read request
     std::size_t next = 0;
@@ -366,6 +366,9 @@ TEST(Dialogue, RefusesAnswersOutsideTheAcceptedRanges) {
         {"one byte longer than the longest answer", "0" + longest("12") + "\n50 5 5\n", 20, 0, 5, 5,
          1},
         {"one byte longer at the end of input", "20 50 5 0" + longest("7"), 20, 50, 5, 5, 1},
+        // An exponent past 64 bits: infinite, refused; its negative, zero.
+        {"exponents past 64 bits", "0x1p18446744073709551617 50 0x1p-18446744073709551617 5\n", 20,
+         50, 0, 5, 1},
         {"tiny values are finite and kept", "1e-40 1e-300 1e-45 -0\n", 1e-40f, 1e-300, 1e-45f,
          -0.0f, 0},
     };

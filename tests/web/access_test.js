@@ -65,7 +65,7 @@ const layoutProblems = (width) => `(() => {
   return found;
 })()`;
 
-// The view at width CSS pixels, or as narrow as the engine's window gets
+// The viewport at width CSS pixels, or as narrow as the engine's window gets
 // (WebKitGTK's MiniBrowser: 447); the width it has.
 async function narrowView(t, page, width, height) {
   try {

@@ -34,7 +34,7 @@ const prompts = ['Velikost trapeznega navoja =  \n', 'Dolzina ostalega dela gred
 const lastHelpLine = '(H,N) translacija  v z osi \n';
 
 // The pictures' tolerance is webTolerance (pictures.js). The emulation
-// lights per vertex, as Mesa does, and the layer splits each
+// lights per vertex, as Mesa does, and the WebGL shim splits each
 // quad as Mesa does; what is left are edge pixels that another rasteriser
 // (Chromium's SwiftShader) gives to the other side. Firefox and WebKit draw
 // WebGL with Mesa itself. Every comparison's figures are written to

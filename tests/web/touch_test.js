@@ -111,7 +111,7 @@ async function sidewaysOverflow(page, screenWidth = phone.width) {
     const found = [];
     const width = ${screenWidth};
     if (window.innerWidth !== width || document.documentElement.clientWidth !== width) {
-      found.push('the view is ' + window.innerWidth + ' pixels wide, its page ' + document.documentElement.clientWidth);
+      found.push('the viewport is ' + window.innerWidth + ' pixels wide, its page ' + document.documentElement.clientWidth);
     }
     if (document.documentElement.scrollWidth > width) {
       found.push('the page is ' + document.documentElement.scrollWidth + ' pixels wide, the screen ' + width);

@@ -29,12 +29,22 @@ constexpr bool warmUp = false; // for bench/measure.sh to measure the program wi
 // the heap's free top back to the system once it exceeds twice the bound.
 // Compiling a large shaft's list allocates and frees blocks of half a
 // mebibyte by the hundred: by mmap, or from a top given back, each comes as
-// fresh pages; from the heap they are used again. Which it was depended on
-// what the process had freed before (the warm-up changed it): for 1 000 turns
-// 9 000 page faults or 23 000, for 10 000 turns 96 000 or 156 000, with up to
-// 40 MiB more at the peak. Both bounds are set high from the start, so that
-// the list is built alike every time, with the fewest faults (8 200 and
-// 69 500). Another C library keeps its own ways.
+// fresh pages, which the kernel must fault in and clear; from the heap they
+// are used again. Both bounds are set high from the start, so that the blocks
+// stay on the heap. Another C library keeps its own ways.
+//
+// What that brings, measured by bench/measure.sh (bench/README.md: typed
+// answers, medians of five, the same program with these two calls and without
+// them): the first picture of 1 000 turns 0.187 s after the last answer
+// instead of 0.207 s, with 32 600 page faults instead of 38 000; of 10 000
+// turns 1.29 s instead of 1.72 s, 103 000 faults instead of 321 000 (in
+// another run 1.27 s against 1.61 s, 94 000 faults against 260 000); without
+// them the faults also differ more from start to start. What it costs: what
+// the heap kept stays held for the window's life, at 1 000 turns 185.7 MiB
+// after the first picture instead of 168.0 MiB (at 5 turns 0.7 MiB more); at
+// 10 000 turns the peak was 460 MiB instead of 424 in that run and the same
+// (424 MiB) in the other. A malloc_trim after the list is built, tried by
+// hand, gave back less than a mebibyte of it.
 void keepLargeBlocksOnTheHeap() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 32 << 20); // glibc's top for it
@@ -73,7 +83,7 @@ bool holdTheStandardStreams() {
 }
 
 void beforeGlutInit(int argc, char** argv) {
-    keepLargeBlocksOnTheHeap();        // a large shaft's list built alike every time
+    keepLargeBlocksOnTheHeap();        // a large shaft's first picture sooner
     openTheDisplayForGlut(argc, argv); // cleared of a gone window manager, held for glutInit
 }
 
