@@ -1,5 +1,6 @@
 'use strict';
-/* global pageConsole, pageGestures, pageKeys, pagePicture, pagePrint, pageProgram, pageSize, pageViewButtons */
+/* global pageConsole, pageContext, pageGestures, pageKeys, pagePicture, pagePrint, pageProgram, pageSize,
+          pageViewButtons */
 // The page's listeners, then the program.
 pageKeys.listen(); // before GLUT's own, so that the page's run first
 pageConsole.listen();
@@ -8,4 +9,5 @@ pageViewButtons.listen();
 pageGestures.listen();
 pagePicture.listen();
 pagePrint.listen();
+pageContext.listen();
 pageProgram.start();

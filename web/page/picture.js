@@ -1,5 +1,5 @@
 'use strict';
-/* global pageCanvas, pageStatus */
+/* global pageCanvas, pageContext, pageStatus */
 /* exported pagePicture */
 // The picture's name, for a screen reader and for the saved file, and saving
 // it. The file's name tells two views of one shaft apart by the keys since
@@ -56,6 +56,10 @@ var pagePicture = (function() {
   }
   function listen() {
     document.getElementById('shrani').addEventListener('click', function() {
+      if (pageContext.lost()) {
+        pageStatus.sayNow('Slike zdaj ni mogoče shraniti: brskalnik je vzel WebGL. Shranite jo, ko se slika vrne.');
+        return;
+      }
       saveAfterDrawing = true;
       Module.redraw();
     });
@@ -66,6 +70,7 @@ var pagePicture = (function() {
     stepTaken: stepTaken,
     viewFitted: function() { viewSteps = []; },
     frameDrawn: frameDrawn,
+    cancelSave: function() { saveAfterDrawing = false; },
     listen: listen,
   };
 })();
