@@ -194,6 +194,15 @@ async function launchWebKit({ webgl }) {
         await use();
         return Buffer.from(await command('GET', 'screenshot'), 'base64');
       },
+      // WebDriver's Print Page, on A4 with margins of 1 cm: a PDF.
+      async print() {
+        await use();
+        const data = await command('POST', 'print', {
+          page: { width: 21, height: 29.7 }, margin: { top: 1, bottom: 1, left: 1, right: 1 },
+          background: false, shrinkToFit: true,
+        }, 60000);
+        return Buffer.from(data, 'base64');
+      },
       async exceptions() {
         return page.evaluate('window.__navojnaErrors || []');
       },
