@@ -17,13 +17,14 @@
 //   const page = await browser.newPage();
 //   await page.goto(url);                   // until the load event
 //   await page.evaluate('1 + 1');           // a JSON value; promises awaited
-//   await page.waitFor('document.title', 20000, 'a title');
+//   await page.waitFor('document.title', 30000, 'a title');
 //   await page.insertText('20 50');         // into the focused element, as an
 //                                           // input method puts it (no keys)
 //   await page.pressKey('Enter');           // or 'c', 'Tab', 'Space', { shift, ctrl }
 //   await page.setViewport(390, 844);       // the page's viewport, CSS pixels
 //   await page.canvasPicture('#platno');      // { width, height, rgb } as shown
 //   await page.screenshot();                // the viewport, a PNG file
+//   await page.print();                     // the page printed on A4, a PDF file
 //   await page.exceptions();                // uncaught errors of the page
 //   await page.close();
 //   await browser.close();

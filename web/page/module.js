@@ -45,10 +45,10 @@ var pageHooks = (function() {
       if (pageContext.lost()) windowWithoutPicture();
       pageConsole.showNewest(); // the layout may have changed the console's height
     },
-    // The report and key help stand in the console, and a message where the
-    // picture would be.
+    onNoWebGL: pageStatus.sayNoWebGL,
+    // The report and key help stand in the console, and the message stays.
     onNoWindow: function() {
-      document.getElementById('brez-webgl').hidden = false;
+      pageStatus.sayNoWebGL();
       pageLink.share();
       pageConsole.dialogueOver();
       pageStatus.state(pageStates.noWindow);
