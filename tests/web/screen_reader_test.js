@@ -277,7 +277,7 @@ async function longLinkScenario(desktop, reader, url, engine) {
   const browser = await load(run, () => desktop.openBrowser(engine, page), parts[0]);
   try {
     // Too long for a command line: the browser is sent there as its address bar sends it.
-    await run.step('a link with an answer of a mebibyte', () => browser.navigate(`${page}?odgovori=${'1'.repeat(1 << 20)}`),
+    await run.step('a link with an answer of a mebibyte and a digit', () => browser.navigate(`${page}?odgovori=${'1'.repeat((1 << 20) + 1)}`),
     { sign: engine === 'firefox' ? null : /Povezava ni uporabljena/, quietMs: 2500, ms: 60000 });
     await pageMessageOnce(run, browser, '#povezava-napaka', true);
   } finally {
