@@ -3,8 +3,10 @@
 # (headless Chromium, Firefox ESR, WebKitGTK's MiniBrowser): the load time to
 # the first prompt, and from the last answer to the first frame at the
 # defaults, 1 000 and 10 000 turns, beside the Linux program's
-# (bench/first-frame) in the same run, each the median of five runs; and the
-# page's size, raw and gzip. Not one of the tests.
+# (bench/first-frame) in the same run, each the median of five runs; the
+# WebAssembly heap at that frame, and after a lost context given back, with
+# the time from the restore to its picture; and the page's size, raw and
+# gzip. Not one of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/setup.sh
@@ -24,7 +26,12 @@ engines=(chromium firefox webkit)
 turns=(5 1000 10000)
 declare -A web
 for engine in "${engines[@]}"; do
-    while read -r what seconds; do web[$engine,$what]=$seconds; done < <(
+    while read -r what seconds heap restore restored_heap; do
+        web[$engine,$what]=$seconds
+        web[$engine,$what,heap]=${heap:-}
+        web[$engine,$what,restore]=${restore:-}
+        web[$engine,$what,restored_heap]=${restored_heap:-}
+    done < <(
         NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} \
             timeout 1800 node bench/web/first_frame.js "$engine" build-web 5 "${turns[@]}")
 done
@@ -34,13 +41,14 @@ for t in "${turns[@]}"; do
     linux[$t]=$seconds
 done
 
-echo "| engine | load to the first prompt (s) | answers | Linux program (s) | page (s) | ratio |"
-echo "|---|---|---|---|---|---|"
+echo "| engine | load to the first prompt (s) | answers | Linux program (s) | page (s) | ratio | heap (MiB) | lost and given back: to the picture (s) | heap then (MiB) |"
+echo "|---|---|---|---|---|---|---|---|---|"
 for engine in "${engines[@]}"; do
     for t in "${turns[@]}"; do
-        printf '| %s | %s | 20 50 5 %s | %s | %s | %s |\n' "$engine" "${web[$engine,load]}" "$t" \
+        printf '| %s | %s | 20 50 5 %s | %s | %s | %s | %s | %s | %s |\n' "$engine" "${web[$engine,load]}" "$t" \
             "${linux[$t]}" "${web[$engine,$t]}" \
-            "$(awk -v w="${web[$engine,$t]}" -v l="${linux[$t]}" 'BEGIN { printf "%.2f", w / l }')"
+            "$(awk -v w="${web[$engine,$t]}" -v l="${linux[$t]}" 'BEGIN { printf "%.2f", w / l }')" \
+            "${web[$engine,$t,heap]}" "${web[$engine,$t,restore]}" "${web[$engine,$t,restored_heap]}"
     done
 done
 

@@ -84,6 +84,11 @@ mergeInto(LibraryManager.library, {
     });
     if (!Module.ctx) return false;
     keepTheContextThroughALoss();
+    // A context lost as it was made, before its listener could hear of it.
+    if (Module.ctx.isContextLost() && !Module['contextLost']) {
+      Module['contextLost'] = true;
+      if (Module['onContextLost']) Module['onContextLost']();
+    }
     return true;
   },
 
@@ -113,6 +118,7 @@ mergeInto(LibraryManager.library, {
     var canvas = Module['canvas'];
     canvas.addEventListener('webglcontextlost', function(event) {
       event.preventDefault();
+      if (Module['contextLost']) return; // seen already as it was made
       Module['contextLost'] = true;
       if (Module['onContextLost']) Module['onContextLost']();
     });
@@ -130,8 +136,8 @@ mergeInto(LibraryManager.library, {
       GL.currElementArrayBuffer = 0;
       GL.generateTempBuffers(true, context);
       Module['contextLost'] = false;
-      Module['_pageRestoreContext'](canvas.width, canvas.height);
-      if (Module['onContextRestored']) Module['onContextRestored']();
+      var drawsAgain = Module['_pageRestoreContext'](canvas.width, canvas.height);
+      if (Module['onContextRestored']) Module['onContextRestored'](!!drawsAgain);
       _glutPostRedisplay();
     });
   },

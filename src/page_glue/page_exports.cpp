@@ -49,11 +49,15 @@ extern "C" double pageLongestAnswer() {
     return static_cast<double>(longestAnswerText);
 }
 
-// The context came back empty: the fixed state, the shaft's list from what it
-// captured and the viewport, without the shaft being built again. The view's
-// matrices are the emulation's, which kept them.
-extern "C" void pageRestoreContext(int width, int height) {
+// The context came back empty: the fixed state, the shaft's list compiled
+// again by the mesh from the record (no list keeps a copy of its vertices)
+// and the viewport. The view's matrices are the emulation's, which kept them.
+// Whether the shaft's list draws again (while the dialogue runs, the warm-up's
+// small one; true before that, when there is none).
+extern "C" bool pageRestoreContext(int width, int height) {
     setSceneState();
-    shimRestoreLists();
+    shimForgetBuffers();
+    compileShaftListAgain();
     glViewport(0, 0, width, height);
+    return shaftList == 0 || shimListDraws(shaftList);
 }

@@ -8,7 +8,14 @@ GLuint shaftList;
 
 namespace {
 
-const ShaftDimensions* fittedDimensions; // set by initScene, before any callback
+const ShaftDimensions* fittedDimensions;   // set by initScene, before any callback
+void (*shaftFill)(const ShaftDimensions&); // initScene's fillList
+
+void compileShaftList() {
+    glNewList(shaftList, GL_COMPILE);
+    shaftFill(*fittedDimensions);
+    glEndList();
+}
 
 const GLfloat materialDiffuse[] = {0.7f, 0.7f, 0.7f, 1.0f};
 const GLfloat materialSpecular[] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -30,12 +37,17 @@ void setSceneState() {
 
 void initScene(void (*fillList)(const ShaftDimensions&), const ShaftDimensions& fitted) {
     fittedDimensions = &fitted;
+    shaftFill = fillList;
     setSceneState();
 
     shaftList = glGenLists(1);
-    glNewList(shaftList, GL_COMPILE);
-    fillList(fitted);
-    glEndList();
+    compileShaftList();
+}
+
+void compileShaftListAgain() {
+    if (shaftFill != nullptr) {
+        compileShaftList();
+    }
 }
 
 const ShaftDimensions& sampleShaft() {

@@ -18,6 +18,11 @@ void setSceneState();
 // again, so the record must outlive the window.
 void initScene(void (*fillList)(const ShaftDimensions&), const ShaftDimensions& fitted);
 
+// Compiles the shaft list again as initScene compiled it, from the same fill
+// and record, for a context whose objects are gone (a browser's WebGL context
+// given back after it was lost). Nothing before initScene.
+void compileShaftListAgain();
+
 // The shaft that the warm-ups draw before the window's first picture: a tenth
 // of a turn of the default thread, small and lit as the real one, so that the
 // driver has compiled what that picture needs. A record the view may fit: it

@@ -1,6 +1,6 @@
 // The GL side of the web build's display lists: a capture (list_capture.h)
-// uploaded into buffer objects at glEndList, and drawn from them at
-// glCallList.
+// uploaded into buffer objects part by part while the list is compiled, and
+// drawn from them at glCallList.
 
 // Buffer objects are GL 1.5; a native libGL declares them only on request.
 #define GL_GLEXT_PROTOTYPES 1
@@ -17,22 +17,30 @@ namespace {
 
 constexpr GLsizei vertexStride = floatsPerVertex * sizeof(GLfloat);
 
-// A list keeps what it captured beside its buffer objects, so that a context
-// that loses them (WebGL's, when the browser takes it back) can be given them
-// again without the list being compiled anew.
-struct List {
-    bool compiled;
-    GLuint buffer;      // 0 when the list holds no vertex
+// A part of a list (list_capture.h): its vertices, and the indices of its
+// indexed draws, in buffer objects of their own.
+struct Part {
+    GLuint buffer;
     GLuint indexBuffer; // 0 when no draw of it is indexed
     Draw* draws;
     std::size_t drawCount;
-    GLfloat* vertices; // what buffer holds
-    std::size_t vertexFloats;
-    GLushort* indices; // what indexBuffer holds
-    std::size_t indexCount;
 };
 
-constexpr List emptyList{false, 0, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+// A list holds its vertices in buffer objects only, uploaded part by part
+// while it is compiled: no copy stays on the CPU side, and no more than a
+// part is held there at a time. A context that loses the buffers has the list
+// compiled again (shimForgetBuffers).
+struct List {
+    bool compiled;
+    bool complete; // every part is in its buffers; else the list draws nothing
+    Part* parts;
+    std::size_t partCount;
+    std::size_t partCapacity;
+    std::size_t bytes; // asked of the GL, for the note when it refuses them
+};
+
+constexpr List emptyList{false, false, nullptr, 0, 0, 0};
+constexpr List listBeingBuilt{true, true, nullptr, 0, 0, 0};
 
 // Everything the shim keeps between calls.
 struct Shim {
@@ -40,13 +48,14 @@ struct Shim {
     std::size_t listCount;
     std::size_t listCapacity;
     Capture capture;   // a list between glNewList and glEndList, or one primitive
+    List building;     // the parts of what is captured, uploaded so far
     GLuint openList;   // 0 outside glNewList ... glEndList
     bool executeOnEnd; // GL_COMPILE_AND_EXECUTE
     GLfloat normal[3]; // GL's current normal
     bool outOfMemory;  // the note has gone to stderr
 };
 
-Shim shim{nullptr, 0, 0, Capture{}, 0, false, {0.0f, 0.0f, 1.0f}, false};
+Shim shim{nullptr, 0, 0, Capture{}, listBeingBuilt, 0, false, {0.0f, 0.0f, 1.0f}, false};
 
 // One note for the whole run: the shaft's picture stays empty.
 void noteOutOfMemory(std::size_t bytes) {
@@ -59,70 +68,124 @@ void noteOutOfMemory(std::size_t bytes) {
     shim.outOfMemory = true;
 }
 
-// Uploads bytes into a new buffer object bound to target; 0 when the GL
-// refuses the memory.
+// Reads the GL's errors so far: whether one was GL_OUT_OF_MEMORY. Bounded, as
+// a lost context may keep one. Each read waits for the GPU (in a browser, a
+// round trip to its GPU process), so it is done before and after a list's
+// uploads, not at each part.
+bool refusedMemory() {
+    bool refused = false;
+    for (int i = 0; i < 16; ++i) {
+        const GLenum error = glGetError();
+        if (error == GL_NO_ERROR) {
+            break;
+        }
+        refused = refused || error == GL_OUT_OF_MEMORY;
+    }
+    return refused;
+}
+
+// Uploads bytes into a new buffer object bound to target; 0 where the GL
+// gives no buffer (a lost context).
 GLuint uploaded(GLenum target, std::size_t bytes, const void* data) {
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
-    glBindBuffer(target, buffer);
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-    } // earlier errors are not this upload's; bounded, as a lost context may keep one
-    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
-    const bool stored = glGetError() != GL_OUT_OF_MEMORY;
-    glBindBuffer(target, 0);
-    if (!stored) {
-        noteOutOfMemory(bytes);
-        glDeleteBuffers(1, &buffer);
+    if (buffer == 0) {
         return 0;
     }
+    glBindBuffer(target, buffer);
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
+    glBindBuffer(target, 0);
     return buffer;
 }
 
-// Gives the list's kept vertices (and indices) buffer objects of the current
-// context; false, with no buffer left, when the GL refuses the memory.
-bool uploadList(List& list) {
-    list.buffer = uploaded(GL_ARRAY_BUFFER, list.vertexFloats * sizeof(GLfloat), list.vertices);
-    if (list.buffer != 0 && list.indexCount > 0) {
-        list.indexBuffer =
-            uploaded(GL_ELEMENT_ARRAY_BUFFER, list.indexCount * sizeof(GLushort), list.indices);
-        if (list.indexBuffer == 0) {
-            glDeleteBuffers(1, &list.buffer);
-            list.buffer = 0;
-        }
-    }
-    return list.buffer != 0;
+void deleteBuffers(const Part& part) {
+    const GLuint buffers[2] = {part.buffer, part.indexBuffer};
+    glDeleteBuffers(2, buffers); // 0 is ignored
 }
 
-// The capture into a list of its own, its vertices (and indices) in buffer
-// objects and kept; the capture is empty again afterwards.
-List compiledList(Capture& r) {
-    List list = emptyList;
-    list.compiled = true;
+// Frees the list's parts and deletes their buffers; it stays compiled.
+void releaseParts(List& list) {
+    for (std::size_t i = 0; i < list.partCount; ++i) {
+        deleteBuffers(list.parts[i]);
+        free(list.parts[i].draws);
+    }
+    free(list.parts);
+    list.parts = nullptr;
+    list.partCount = list.partCapacity = 0;
+}
+
+// What the capture holds now, uploaded as the next part of the list being
+// built; the part takes the capture's draws, and its vertex and index
+// arrays stay for the next part. A part that cannot be kept leaves the list
+// incomplete.
+void addPart(List& building, Capture& r) {
+    if (r.failed || r.drawCount == 0) {
+        return;
+    }
+    Part part{0, 0, nullptr, 0};
+    building.bytes += r.used * sizeof(GLfloat) + r.indexCount * sizeof(GLushort);
+    part.buffer = uploaded(GL_ARRAY_BUFFER, r.used * sizeof(GLfloat), r.vertices);
+    if (r.indexCount > 0) {
+        part.indexBuffer =
+            uploaded(GL_ELEMENT_ARRAY_BUFFER, r.indexCount * sizeof(GLushort), r.indices);
+    }
+    std::size_t refusedBytes = 0;
+    if (part.buffer == 0 || (r.indexCount > 0 && part.indexBuffer == 0) ||
+        !growArray(building.parts, building.partCapacity, building.partCount + 1, refusedBytes)) {
+        if (refusedBytes > 0) {
+            noteOutOfMemory(refusedBytes);
+        }
+        deleteBuffers(part);
+        building.complete = false;
+        return;
+    }
+    part.draws = r.draws;
+    part.drawCount = r.drawCount;
+    r.draws = nullptr;
+    r.drawCount = r.drawCapacity = 0;
+    building.parts[building.partCount++] = part;
+}
+
+// A part's worth captured: uploaded, and the capture goes on in a new part
+// (an open quad strip from its last two vertices).
+void cutIfFull() {
+    Capture& r = shim.capture;
+    if (!partIsFull(r)) {
+        return;
+    }
+    GLfloat carried[2][floatsPerVertex];
+    const bool stripOpen = endPart(r, carried);
+    addPart(shim.building, r);
+    startNextPart(r, stripOpen, carried);
+}
+
+// The list being built, with its last part, as a list of its own; the
+// capture is empty again and a new list is begun. A list that ran out of
+// memory, or of which a part could not be uploaded, draws nothing: a shaft
+// with a part missing would be worse than none.
+List finishedList() {
+    Capture& r = shim.capture;
+    List& building = shim.building;
     if (r.failed) {
         noteOutOfMemory(r.refusedBytes);
-    } else if (r.used > 0) {
-        list.vertices = r.vertices;
-        list.vertexFloats = r.used;
-        list.indices = r.indices;
-        list.indexCount = r.indexCount;
-        if (uploadList(list)) {
-            list.draws = r.draws;
-            list.drawCount = r.drawCount;
-            r.draws = nullptr;
-            r.vertices = nullptr;
-            r.indices = nullptr;
-        } else {
-            list.vertices = nullptr;
-            list.indices = nullptr;
-            list.indexCount = 0;
-            list.vertexFloats = 0;
-        }
+        building.complete = false;
+    } else {
+        addPart(building, r);
     }
     clearCapture(r);
+    if (refusedMemory()) {
+        noteOutOfMemory(building.bytes);
+        building.complete = false;
+    }
+    if (!building.complete) {
+        releaseParts(building);
+    }
+    const List list = building;
+    building = listBeingBuilt;
     return list;
 }
 
-// The vertex arrays from vertex first of the list's buffer on.
+// The vertex arrays from vertex first of the bound buffer on.
 void pointAt(std::size_t first) {
     const std::uintptr_t at = first * vertexStride;
     glVertexPointer(3, GL_FLOAT, vertexStride, reinterpret_cast<const void*>(at));
@@ -130,19 +193,14 @@ void pointAt(std::size_t first) {
                     reinterpret_cast<const void*>(at + 3 * sizeof(GLfloat)));
 }
 
-void drawList(const List& list) {
-    if (list.buffer == 0) {
-        return;
+void drawPart(const Part& part) {
+    glBindBuffer(GL_ARRAY_BUFFER, part.buffer);
+    if (part.indexBuffer != 0) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, part.indexBuffer);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, list.buffer);
-    if (list.indexBuffer != 0) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, list.indexBuffer);
-    }
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
     bool fromZero = false;
-    for (std::size_t i = 0; i < list.drawCount; ++i) {
-        const Draw& d = list.draws[i];
+    for (std::size_t i = 0; i < part.drawCount; ++i) {
+        const Draw& d = part.draws[i];
         if (d.indexed) {
             pointAt(static_cast<std::size_t>(d.first));
             fromZero = false;
@@ -156,24 +214,27 @@ void drawList(const List& list) {
             glDrawArrays(d.mode, d.first, d.count);
         }
     }
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    if (list.indexBuffer != 0) {
+    if (part.indexBuffer != 0) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
+}
+
+void drawList(const List& list) {
+    if (list.partCount == 0) {
+        return;
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    for (std::size_t i = 0; i < list.partCount; ++i) {
+        drawPart(list.parts[i]);
+    }
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void releaseList(List& list) {
-    if (list.buffer != 0) {
-        glDeleteBuffers(1, &list.buffer);
-    }
-    if (list.indexBuffer != 0) {
-        glDeleteBuffers(1, &list.indexBuffer);
-    }
-    free(list.draws);
-    free(list.vertices);
-    free(list.indices);
+    releaseParts(list);
     list = emptyList;
 }
 
@@ -207,6 +268,7 @@ void shimNewList(GLuint list, GLenum mode) {
     }
     shim.openList = list;
     shim.executeOnEnd = mode == GL_COMPILE_AND_EXECUTE;
+    refusedMemory(); // what the GL refused before is not this list's
 }
 
 void shimEndList() {
@@ -216,7 +278,7 @@ void shimEndList() {
     endPrimitive(shim.capture); // a primitive left open ends with the list
     List& list = shim.lists[shim.openList - 1];
     releaseList(list);
-    list = compiledList(shim.capture);
+    list = finishedList();
     const GLuint compiled = shim.openList;
     shim.openList = 0;
     if (shim.executeOnEnd) {
@@ -232,12 +294,15 @@ void shimCallList(GLuint list) {
 }
 
 void shimBegin(GLenum mode) {
+    if (shim.openList == 0 && !shim.capture.inPrimitive) {
+        refusedMemory(); // as at glNewList, for a primitive drawn at its glEnd
+    }
     beginPrimitive(shim.capture, mode);
 }
 
 void shimEnd() {
     if (endPrimitive(shim.capture) && shim.openList == 0) { // immediate mode: draw it now
-        List once = compiledList(shim.capture);
+        List once = finishedList();
         drawList(once);
         releaseList(once);
     }
@@ -251,21 +316,28 @@ void shimNormal3f(GLfloat x, GLfloat y, GLfloat z) {
 
 void shimVertex3f(GLfloat x, GLfloat y, GLfloat z) {
     captureVertex(shim.capture, x, y, z, shim.normal);
+    cutIfFull();
 }
 
 void shimColor3f(GLfloat, GLfloat, GLfloat) {}
 
 void shimEdgeFlag(GLboolean) {}
 
-void shimRestoreLists() {
+void shimForgetBuffers() {
     for (std::size_t i = 0; i < shim.listCount; ++i) {
         List& list = shim.lists[i];
-        list.buffer = 0; // the context that held them is gone
-        list.indexBuffer = 0;
-        if (list.vertices != nullptr) {
-            uploadList(list); // refused, it draws nothing, as a list that ran out of memory
+        for (std::size_t p = 0; p < list.partCount; ++p) {
+            free(list.parts[p].draws); // the buffers were the lost context's: nothing to delete
         }
+        free(list.parts);
+        list.parts = nullptr;
+        list.partCount = list.partCapacity = 0;
+        list.complete = false;
     }
+}
+
+bool shimListDraws(GLuint list) {
+    return isListName(list) && shim.lists[list - 1].compiled && shim.lists[list - 1].complete;
 }
 
 bool shimRanOutOfMemory() {

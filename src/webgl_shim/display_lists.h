@@ -1,10 +1,10 @@
 #pragma once
 
 // Display lists for a GL that has none (WebGL under emscripten's legacy GL
-// emulation): what a list receives while it is compiled is captured into one
-// vertex array of positions and normals (list_capture.h, without GL) and
-// drawn from a buffer object at its call, through the GL's own fixed-function
-// lighting (display_lists.cpp).
+// emulation): what a list receives while it is compiled is captured into
+// vertex arrays of positions and normals (list_capture.h, without GL),
+// uploaded into buffer objects a part at a time, and drawn from them at its
+// call, through the GL's own fixed-function lighting (display_lists.cpp).
 //
 // The functions carry names of their own so that a native build can draw
 // through them beside the driver's lists; gl_entry_points.cpp gives them the
@@ -35,11 +35,16 @@ void shimVertex3f(GLfloat x, GLfloat y, GLfloat z);
 void shimColor3f(GLfloat red, GLfloat green, GLfloat blue);
 void shimEdgeFlag(GLboolean flag);
 
-// Gives every compiled list buffer objects again from what it captured, for a
-// context whose objects are gone (WebGL's, given back after it was lost). The
-// old names are dropped, not deleted: they were the context's that is gone.
-// No list is compiled anew.
-void shimRestoreLists();
+// For a context whose objects are gone (WebGL's, given back after it was
+// lost): every list forgets its buffer objects, whose names were the lost
+// context's, and draws nothing until it is compiled again. A list keeps no
+// copy of its vertices for this; the program compiles again what it draws.
+void shimForgetBuffers();
+
+// Whether the list draws what was compiled into it: false for a list never
+// compiled, one that ran out of memory, was compiled while the context was
+// lost (its buffers refused), or forgot its buffers. A list of nothing draws.
+bool shimListDraws(GLuint list);
 
 } // extern "C"
 

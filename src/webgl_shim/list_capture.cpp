@@ -162,6 +162,39 @@ bool endPrimitive(Capture& r) {
     return true;
 }
 
+bool partIsFull(const Capture& r) {
+    if (r.failed || r.used < partVertices * floatsPerVertex) {
+        return false;
+    }
+    if (!r.inPrimitive) {
+        return true;
+    }
+    const std::size_t open = (r.used - r.primitiveStart) / floatsPerVertex;
+    return r.primitiveMode == GL_QUAD_STRIP && open >= 4 && open % 2 == 0;
+}
+
+bool endPart(Capture& r, GLfloat carried[2][floatsPerVertex]) {
+    if (!r.inPrimitive) {
+        return false;
+    }
+    memcpy(carried, r.vertices + r.used - 2 * floatsPerVertex,
+           2 * floatsPerVertex * sizeof(GLfloat));
+    endPrimitive(r);
+    return true;
+}
+
+void startNextPart(Capture& r, bool stripOpen, const GLfloat carried[2][floatsPerVertex]) {
+    r.used = 0;
+    r.indexCount = 0;
+    r.drawCount = 0;
+    if (stripOpen) {
+        beginPrimitive(r, GL_QUAD_STRIP);
+        for (int i = 0; i < 2; ++i) {
+            captureVertex(r, carried[i][0], carried[i][1], carried[i][2], carried[i] + 3);
+        }
+    }
+}
+
 void clearCapture(Capture& r) {
     free(r.vertices);
     free(r.indices);

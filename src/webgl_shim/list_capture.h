@@ -83,5 +83,26 @@ void captureVertex(Capture& r, GLfloat x, GLfloat y, GLfloat z, const GLfloat no
 // primitive was open.
 bool endPrimitive(Capture& r);
 
+// A long list is captured and uploaded in parts of about this many vertices
+// (6 MiB), so that only one part's vertices are held on the CPU side at a
+// time, whatever the list's length.
+constexpr std::size_t partVertices = 4 * 65536;
+
+// Whether r holds a part's worth of vertices and can be cut here: outside a
+// primitive, or inside a quad strip after a whole pair of its vertices
+// beyond its first quad. Other primitives are not cut: the program's are
+// quad strips, and the rest are short.
+bool partIsFull(const Capture& r);
+
+// Ends the part of the capture: an open quad strip's vertices so far
+// become its draws, as at its glEnd. Returns whether a strip was open; then
+// carried holds its last two vertices, the near side of the next quad.
+bool endPart(Capture& r, GLfloat carried[2][floatsPerVertex]);
+
+// Empties the capture for its next part, keeping its arrays (but the draws,
+// which the part took) for reuse; with stripOpen, the quad strip goes on from
+// the two carried vertices.
+void startNextPart(Capture& r, bool stripOpen, const GLfloat carried[2][floatsPerVertex]);
+
 // Frees what the capture holds and empties it.
 void clearCapture(Capture& r);

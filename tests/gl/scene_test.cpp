@@ -31,6 +31,24 @@ class Scene : public testing::Test {
     }
 };
 
+// A context given back empty has the shaft compiled again: into the same
+// list, from the same record, the list closed afterwards, nothing else set.
+TEST_F(Scene, TheShaftListIsCompiledAgainFromTheFittedRecord) {
+    compile(dimensionsFor(20, 50, 5, 5));
+    const GLuint list = shaftList;
+    fillCalls = 0;
+    filledFrom = nullptr;
+    compileShaftListAgain();
+    expectNoGlError("compileShaftListAgain");
+    EXPECT_EQ(fillCalls, 1);
+    EXPECT_EQ(filledFrom, &viewedShaft);
+    EXPECT_EQ(listModeDuringFill, GL_COMPILE);
+    EXPECT_EQ(shaftList, list);
+    GLint listIndex = -1;
+    glGetIntegerv(GL_LIST_INDEX, &listIndex);
+    EXPECT_EQ(listIndex, 0) << "the shaft list was left open";
+}
+
 TEST_F(Scene, InitSceneSetsTheFixedStateAndCompilesTheShaftOnce) {
     fillCalls = 0;
     compile(dimensionsFor(20, 50, 5, 5));

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -179,6 +180,10 @@ TEST(DisplayLists, EveryModeInAListAndOutsideOneDrawsAsMesaDrawsIt) {
         // Indices of 16 bits reach 65 536 vertices: the quads where one run
         // of them ends and the next begins (vertices 65 534 to 65 537).
         {"quad strip, two runs of indices", GL_QUAD_STRIP, 140001, 32759},
+        // A long list is uploaded in parts: the quads where the first part
+        // ends and the next begins.
+        {"quad strip, two parts", GL_QUAD_STRIP, static_cast<int>(partVertices) + 40001,
+         static_cast<int>(partVertices) / 2 - 8},
         {"quads", GL_QUADS, 8, 0},
         {"quads, two left over", GL_QUADS, 10, 0},
         {"polygon", GL_POLYGON, 8, 0},
@@ -303,18 +308,26 @@ TEST(DisplayLists, CompileAndExecuteDrawsAtTheEndOfTheList) {
 
 // A browser may take the WebGL context away and give it back empty. Here the
 // shim's buffer objects are deleted behind its back, as the context's loss
-// deletes them; given again from what each list captured, every list draws
-// what it drew before: the shaft (indexed runs) and plain triangles.
-TEST(DisplayLists, ListsGivenAgainToAnEmptiedContextDrawAsBefore) {
+// deletes them, and the new context makes a buffer of its own, which may get
+// one of the old names. The lists forget their buffers without deleting that
+// one, draw nothing and say so; compiled again, as the program compiles its
+// shaft again, each draws what it drew before: the shaft (indexed runs) and
+// plain triangles.
+TEST(DisplayLists, ListsOfALostContextDrawNothingUntilCompiledAgain) {
     setUpScene(dimensionsFor(20, 50, 5, 5));
     const GLuint shaft = shimGenLists(2);
-    shimNewList(shaft, GL_COMPILE);
-    replayCalls(shim);
-    shimEndList();
     const GLuint triangles = shaft + 1;
-    shimNewList(triangles, GL_COMPILE);
-    shape(GL_TRIANGLES, shim, 9);
-    shimEndList();
+    const auto compileBoth = [&] {
+        shimNewList(shaft, GL_COMPILE);
+        replayCalls(shim);
+        shimEndList();
+        shimNewList(triangles, GL_COMPILE);
+        shape(GL_TRIANGLES, shim, 9);
+        shimEndList();
+    };
+    compileBoth();
+    EXPECT_TRUE(shimListDraws(shaft));
+    EXPECT_TRUE(shimListDraws(triangles));
     const Picture shaftBefore = drawn([&] { shimCallList(shaft); });
     shapeView();
     const Picture trianglesBefore = drawn([&] { shimCallList(triangles); });
@@ -330,13 +343,25 @@ TEST(DisplayLists, ListsGivenAgainToAnEmptiedContextDrawAsBefore) {
         }
     }
     EXPECT_GE(buffers, 3) << "the shim's buffers were not where they were looked for";
-    EXPECT_EQ(backgroundPixels(drawn([&] { shimCallList(triangles); })), side * side)
-        << "the lists still draw without their buffers: the loss was not made";
+    GLuint newContexts = 0;
+    glGenBuffers(1, &newContexts);
+    glBindBuffer(GL_ARRAY_BUFFER, newContexts);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     while (glGetError() != GL_NO_ERROR) {
-    } // what the draw from emptied buffers made of it is not the restore's
+    }
 
-    shimRestoreLists();
-    expectNoGlError("the lists given again");
+    shimForgetBuffers();
+    EXPECT_FALSE(shimListDraws(shaft));
+    EXPECT_FALSE(shimListDraws(triangles));
+    EXPECT_EQ(backgroundPixels(drawn([&] { shimCallList(triangles); })), side * side);
+    expectNoGlError("the lists without their buffers");
+    EXPECT_TRUE(glIsBuffer(newContexts)) << "a buffer of the new context was deleted";
+    glDeleteBuffers(1, &newContexts);
+
+    compileBoth();
+    expectNoGlError("the lists compiled again");
+    EXPECT_TRUE(shimListDraws(shaft));
+    EXPECT_TRUE(shimListDraws(triangles));
     const PictureTolerance same{0.0, 0};
     EXPECT_TRUE(matchesPicture(drawn([&] { shimCallList(triangles); }), trianglesBefore,
                                "restored-triangles", same));
@@ -344,6 +369,17 @@ TEST(DisplayLists, ListsGivenAgainToAnEmptiedContextDrawAsBefore) {
     EXPECT_TRUE(
         matchesPicture(drawn([&] { shimCallList(shaft); }), shaftBefore, "restored-shaft", same));
     glDeleteLists(shaftList, 1);
+}
+
+// A list never compiled does not draw; one of nothing draws (nothing), as
+// it should.
+TEST(DisplayLists, AListOfNothingDrawsAndANameNeverCompiledDoesNot) {
+    const GLuint list = shimGenLists(2);
+    EXPECT_FALSE(shimListDraws(list));
+    EXPECT_FALSE(shimListDraws(0));
+    shimNewList(list + 1, GL_COMPILE);
+    shimEndList();
+    EXPECT_TRUE(shimListDraws(list + 1));
 }
 
 // The capture alone, without GL: which vertices it keeps of a primitive and
@@ -406,6 +442,75 @@ TEST(ListCapture, KeepsWhatEachModeDrawsAsDrawsWebGlKnows) {
         }
         clearCapture(r);
     }
+}
+
+// The triangles that r's draws make, each as the numbers of its vertices
+// (which the vertices carry in x).
+void addTriangles(const Capture& r, std::vector<std::array<GLfloat, 3>>& triangles) {
+    for (std::size_t i = 0; i < r.drawCount; ++i) {
+        const Draw& d = r.draws[i];
+        ASSERT_EQ(d.mode, static_cast<GLenum>(GL_TRIANGLES));
+        for (GLsizei k = 0; k + 2 < d.count; k += 3) {
+            std::array<GLfloat, 3> corners{};
+            for (int c = 0; c < 3; ++c) {
+                const std::size_t at = d.indexed ? r.indices[d.firstIndex + k + c] : k + c;
+                corners[c] = r.vertices[(d.first + at) * floatsPerVertex];
+            }
+            triangles.push_back(corners);
+        }
+    }
+}
+
+// A long quad strip captured in parts, as the shim cuts it, gives the same
+// triangles in the same order as in one piece: each part goes on from the
+// last two vertices of the one before, and none holds much more than a
+// part's vertices. Only a quad strip is cut inside; another primitive waits
+// for its end.
+TEST(ListCapture, AStripCutIntoPartsDrawsTheSameTrianglesAsInOnePiece) {
+    const GLfloat normal[3] = {0.0f, 0.0f, 1.0f};
+    const std::size_t vertices = 2 * partVertices + 12345;
+    std::vector<std::array<GLfloat, 3>> whole, cut;
+    Capture r{};
+    beginPrimitive(r, GL_QUAD_STRIP);
+    for (std::size_t i = 0; i < vertices; ++i) {
+        captureVertex(r, static_cast<GLfloat>(i), 0.0f, 0.0f, normal);
+    }
+    endPrimitive(r);
+    addTriangles(r, whole);
+    clearCapture(r);
+    ASSERT_EQ(whole.size(), (vertices / 2 - 1) * 2);
+
+    int parts = 0;
+    beginPrimitive(r, GL_QUAD_STRIP);
+    for (std::size_t i = 0; i < vertices; ++i) {
+        captureVertex(r, static_cast<GLfloat>(i), 0.0f, 0.0f, normal);
+        if (partIsFull(r)) {
+            GLfloat carried[2][floatsPerVertex];
+            const bool stripOpen = endPart(r, carried);
+            EXPECT_TRUE(stripOpen);
+            EXPECT_LE(r.used, (partVertices + 2) * floatsPerVertex);
+            addTriangles(r, cut);
+            free(r.draws); // the part's, as the shim's part takes them
+            r.draws = nullptr;
+            r.drawCount = r.drawCapacity = 0;
+            startNextPart(r, stripOpen, carried);
+            ++parts;
+        }
+    }
+    endPrimitive(r);
+    addTriangles(r, cut);
+    clearCapture(r);
+    EXPECT_EQ(parts, 2);
+    EXPECT_EQ(cut, whole);
+
+    beginPrimitive(r, GL_TRIANGLES);
+    for (std::size_t i = 0; i < partVertices + 3; ++i) {
+        captureVertex(r, 0.0f, 0.0f, 0.0f, normal);
+        ASSERT_FALSE(partIsFull(r)) << "a primitive other than a quad strip cut at " << i;
+    }
+    endPrimitive(r);
+    EXPECT_TRUE(partIsFull(r)) << "a full capture outside a primitive";
+    clearCapture(r);
 }
 
 TEST(ListCapture, ARefusedGrowthLeavesTheArrayAsItWas) {

@@ -1,8 +1,9 @@
 'use strict';
 // The page where the browser fails it, in each browser engine: a browser
-// that refuses memory, one without WebGL (the dialogue and its report all the
-// same, and a message in place of the picture), one whose WebAssembly cannot
-// start, one whose policy refuses the program's script;
+// that refuses more memory (which the page does without), one without WebGL
+// (the dialogue and its report all the same, and a message in place of the
+// picture), one whose WebAssembly cannot start, one whose policy refuses the
+// program's script;
 // and the driver's own failures, an engine that is missing or ends at once.
 //
 // Run by scripts/test-web.sh, with the settings of page_kit.js.
@@ -16,22 +17,28 @@ const zlib = require('node:zlib');
 
 const { launchBrowser, withDeadline } = require('./browser.js');
 const {
-  engineChecks, engineName, linuxConsole, noExceptions, openProgram, pageConsole, pageWithPolicy, pageWithScriptFirst,
-  serverUrl, takePolicyReports, testedEngines, variantUrl,
+  canvasPicture, engineChecks, engineName, linuxConsole, noExceptions, openProgram, pageConsole, pageWithPolicy,
+  pageWithScriptFirst, serverUrl, shaftPixels, takePolicyReports, testedEngines, variantUrl,
 } = require('./every_engine.js');
-const { consoleText, pageName, settings, stateIs, states, waitForState } = require('./page_kit.js');
+const { consoleText, pageName, settings, stateIs, states, waitForPicture, waitForState } = require('./page_kit.js');
 
 const { check, inEveryEngine } = engineChecks();
 
-check('a browser that refuses more memory gets a message in the console, not a blank page', async (t) => {
-  const name = pageWithScriptFirst(`WebAssembly.Memory.prototype.grow = function() {
+// The shim uploads a list in parts, so that the heap holds no more than a
+// part of its vertices: the worst accepted answers draw in the memory the
+// program starts with, also where the browser refuses it any more.
+check('a browser that refuses more memory still draws the worst accepted answers', async (t) => {
+  const name = pageWithScriptFirst(`window.growths = 0;
+  WebAssembly.Memory.prototype.grow = function() {
+    window.growths++;
     throw new RangeError('WebAssembly.Memory.grow(): Maximum memory size exceeded');
   };`);
   const page = await openProgram(t, '?odgovori=20+50+5+10000', variantUrl() + name);
-  await page.waitFor(`/pomnilnika/.test(document.getElementById('izpis').textContent)`, 120000,
-    'a message about memory');
-  const text = await page.evaluate(`document.getElementById('izpis').textContent`);
-  assert.match(text, /ni dovolj pomnilnika|dovolj pomnilnika za ta model/);
+  await waitForPicture(page, 1, 120000);
+  assert.equal(await consoleText(page, 'napake'), '', 'the program noted a want of memory');
+  assert.equal(await page.evaluate('window.growths'), 0, 'the program asked for more memory');
+  assert.ok(shaftPixels(await canvasPicture(page)) > 0, 'no shaft');
+  await noExceptions(page);
 });
 
 // What the page shows instead of the canvas, once it has given up.

@@ -1,5 +1,5 @@
 'use strict';
-/* global pageCanvas, pageKeys, pageStatus */
+/* global pageCanvas, pageContext, pageKeys, pageStatus */
 /* exported pageGestures */
 // Gestures on the canvas, each step one of the program's own keys. A drag
 // turns the shaft and the wheel or a pinch scales it, by the window's keys
@@ -18,7 +18,11 @@ var pageGestures = (function() {
   var wheelRests = 0;
 
   function gestureSteps(name, send) {
-    if (pageStatus.contextLost() || !pageCanvas.shown() || !Module.resizeWindow) return;
+    if (!pageCanvas.shown() || !Module.resizeWindow) return;
+    if (pageContext.lost()) {
+      pageContext.keyWaits(name);
+      return;
+    }
     pageStatus.duringGesture(name, send);
   }
   function repeatKey(letter, times) {

@@ -1,5 +1,5 @@
 'use strict';
-/* global pageCanvas, pageConsole, pageStatus */
+/* global pageCanvas, pageConsole, pageContext, pageStatus */
 /* exported pageKeys */
 // The keys between the page and GLUT. GLUT listens for keys on the whole
 // window; only the canvas's keys are its. The page's buttons and gestures
@@ -15,9 +15,16 @@ var pageKeys = (function() {
       // the program has no key on it (it ignores Tab on a desktop too).
       // WebKitGTK's Shift+Tab (GTK's ISO_Left_Tab) has no key name, only its code.
       // Without its context the program draws nothing, and a key would change
-      // a picture that nobody sees: the keys wait for the context.
-      if (event.key === 'Tab' || event.code === 'Tab' || pageStatus.contextLost()) event.stopImmediatePropagation();
-      else if (event.type === 'keydown') pageStatus.keyPressed(event.key);
+      // a picture that nobody sees: the keys do nothing then, and say so.
+      if (event.key === 'Tab' || event.code === 'Tab') {
+        event.stopImmediatePropagation();
+      } else if (pageContext.lost()) {
+        event.stopImmediatePropagation();
+        var letter = String(event.key).toUpperCase();
+        if (event.type === 'keydown' && pageStatus.isKey(letter)) pageContext.keyWaits(letter);
+      } else if (event.type === 'keydown') {
+        pageStatus.keyPressed(event.key);
+      }
       return;
     }
     event.stopImmediatePropagation();

@@ -1,5 +1,5 @@
 'use strict';
-/* global pageConsole, pageGestures, pageKeys, pagePicture, pageProgram, pageSize, pageViewButtons */
+/* global pageConsole, pageContext, pageGestures, pageKeys, pagePicture, pageProgram, pageSize, pageViewButtons */
 // The page's listeners, then the program.
 pageKeys.listen(); // before GLUT's own, so that the page's run first
 pageConsole.listen();
@@ -7,4 +7,5 @@ pageSize.listen();
 pageViewButtons.listen();
 pageGestures.listen();
 pagePicture.listen();
+pageContext.listen();
 pageProgram.start();

@@ -1,5 +1,5 @@
 'use strict';
-/* global pageCanvas, pageConsole, pageLink, pagePicture, pageProgram, pageSize,
+/* global pageCanvas, pageConsole, pageContext, pageLink, pagePicture, pageProgram, pageSize,
           pageStatus, pageWindowKeys */
 // emscripten's Module: what the program's script finds when it starts, and
 // the page's hooks, which the program calls by the names in pageCalls
@@ -10,6 +10,13 @@ var pageHooks = (function() {
   // first picture: made before it, they cost WebKit some milliseconds of the
   // wait after the last answer.
   var afterFirstPicture = null;
+  // Without a context no picture comes, and those parts do not wait for one:
+  // the person can still share the shaft, start again and read the report.
+  function windowWithoutPicture() {
+    if (!afterFirstPicture) return;
+    setTimeout(afterFirstPicture);
+    afterFirstPicture = null;
+  }
 
   return {
     onOutput: pageConsole.show,
@@ -31,6 +38,8 @@ var pageHooks = (function() {
       };
       pageSize.show(pageCanvas.open(width, height));
       pageCanvas.takeTheKeys();
+      pageContext.placeMessage();
+      if (pageContext.lost()) windowWithoutPicture();
       pageConsole.showNewest(); // the layout may have changed the console's height
     },
     // The report and key help stand in the console, and a message where the
@@ -43,8 +52,11 @@ var pageHooks = (function() {
       pageStatus.state(pageStates.noWindow);
       pageConsole.focusTheReport(); // the message is an alert
     },
-    onContextLost: pageStatus.loseContext,
-    onContextRestored: pageStatus.restoreContext,
+    onContextLost: function() {
+      pageContext.lose();
+      windowWithoutPicture();
+    },
+    onContextRestored: pageContext.restore,
     onFrameDrawn: function() {
       if (afterFirstPicture) {
         setTimeout(afterFirstPicture);

@@ -1,5 +1,5 @@
 'use strict';
-/* global pageCanvas */
+/* global pageCanvas, pageContext, pageStatus */
 /* exported pagePicture */
 // The picture's name, for a screen reader and for the saved file, and saving
 // it. The file's name tells two views of one shaft apart by the keys since
@@ -43,6 +43,10 @@ var pagePicture = (function() {
   }
   function listen() {
     document.getElementById('shrani').addEventListener('click', function() {
+      if (pageContext.lost()) {
+        pageStatus.sayNow('Slike zdaj ni mogoče shraniti: brskalnik je vzel WebGL. Shranite jo, ko se slika vrne.');
+        return;
+      }
       saveAfterDrawing = true;
       Module.redraw();
     });
@@ -53,6 +57,7 @@ var pagePicture = (function() {
     stepTaken: function(letter) { viewSteps += letter; },
     viewFitted: function() { viewSteps = ''; },
     frameDrawn: frameDrawn,
+    cancelSave: function() { saveAfterDrawing = false; },
     listen: listen,
   };
 })();

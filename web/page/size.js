@@ -1,5 +1,5 @@
 'use strict';
-/* global pageCanvas, pageStatus */
+/* global pageCanvas, pageContext, pageStatus */
 /* exported pageSize */
 // The window's size: the one the user sets in the size form, else the one
 // that fits the screen, refitted when the screen changes.
@@ -30,10 +30,6 @@ var pageSize = (function() {
   }
   function applyTheFields(event) {
     event.preventDefault();
-    if (pageStatus.contextLost()) {
-      refuseSize('Brskalnik je sliki vzel WebGL; velikost se spremeni, ko ga vrne.');
-      return;
-    }
     var width = fieldSize(widthField, 'Širina');
     var height = fieldSize(heightField, 'Višina');
     widthField.setAttribute('aria-invalid', String(!!width.why));
@@ -43,6 +39,18 @@ var pageSize = (function() {
       return;
     }
     var size = { width: width.value, height: height.value };
+    if (pageContext.lost()) {
+      // Without a context there is no drawing buffer to size: the size waits for it.
+      sizeProblem.textContent = pageContext.sizeWhenBack(size);
+      sizeProblem.hidden = false;
+      return;
+    }
+    apply(size, event.detail > 0);
+  }
+  // Gives the window size (CSS pixels), or says why the engine cannot draw
+  // it; whether it did. byPointer: a mouse's or finger's press, which may
+  // send the keys to the canvas; the keyboard's stays on the button.
+  function apply(size, byPointer) {
     var pixels = pageCanvas.pixels;
     var most = pageCanvas.largestBuffer();
     var ratio = window.devicePixelRatio || 1;
@@ -51,19 +59,18 @@ var pageSize = (function() {
         pixels(size.height) + ' slikovnih točk)' : '') + ': ';
     if (pixels(size.width) > most || pixels(size.height) > most) {
       refuseSize(refusal + 'največ zmore ' + most + ' slikovnih točk na stranico.');
-      return;
+      return false;
     }
     if (!pageCanvas.resizeTo(size)) {
       refuseSize(refusal + 'tolikšne risalne površine ne zmore.');
-      return;
+      return false;
     }
     chosen = size;
     sizeProblem.hidden = true;
     sizeProblem.textContent = '';
     pageStatus.sayAfterPicture('Velikost okna: ' + size.width + ' × ' + size.height);
-    // A mouse's or finger's press may send the keys to the canvas; the
-    // keyboard's stays on the button.
-    if (event.detail > 0) canvas.focus({ preventScroll: true });
+    if (byPointer) canvas.focus({ preventScroll: true });
+    return true;
   }
 
   // A turned phone, a narrower window or another zoom: refitted as a resized
@@ -73,7 +80,7 @@ var pageSize = (function() {
   function refitSoon() {
     clearTimeout(refit);
     refit = setTimeout(function() {
-      if (!pageCanvas.shown() || !Module.resizeWindow || pageStatus.contextLost() || pageCanvas.fullScreenNow()) return;
+      if (!pageCanvas.shown() || !Module.resizeWindow || pageContext.lost() || pageCanvas.fullScreenNow()) return;
       var size = chosen;
       if (!size) {
         var side = pageCanvas.fittedSide();
@@ -107,5 +114,5 @@ var pageSize = (function() {
     watchPixelRatio();
   }
 
-  return { show: show, refitSoon: refitSoon, listen: listen };
+  return { show: show, apply: apply, refitSoon: refitSoon, listen: listen };
 })();

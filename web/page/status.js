@@ -1,12 +1,11 @@
 'use strict';
 /* global pagePicture */
 /* exported pageStatus */
-// What the page says: its state (the body's data-stanje, pageStates), what
-// changed in the window, said politely after its picture, and the message
-// while the browser has taken the window's WebGL context away.
+// What the page says: its state (the body's data-stanje, pageStates) and what
+// changed in the window, said politely after its picture (the message of a
+// lost WebGL context is context.js's).
 var pageStatus = (function() {
   var change = document.getElementById('sprememba');
-  var contextMessage = document.getElementById('kontekst');
   var keyWords = {}; // a window key's letter: what it does, from the program's table
   var pendingChange = null;
   // The gesture that sends keys now, if one does: its name and how many of
@@ -14,7 +13,6 @@ var pageStatus = (function() {
   // finger down to its last up; turns of the wheel until it rests).
   var gesture = null;
   var sendingGesture = false;
-  var contextLost = false; // and then a key would change a picture that nobody sees
 
   function state(name) { document.body.dataset.stanje = name; }
 
@@ -52,27 +50,16 @@ var pageStatus = (function() {
   return {
     state: state,
     knowKey: function(letter, words) { keyWords[letter] = words; },
+    isKey: function(letter) { return !!keyWords[letter]; },
     keyPressed: keyPressed,
     duringGesture: duringGesture,
     gestureEnded: function() { gesture = null; },
     sayAfterPicture: function(text) { pendingChange = text; },
     sayNow: function(text) {
       pendingChange = null;
+      change.textContent = ''; // the same words again are a change too
       change.textContent = text;
     },
     frameDrawn: frameDrawn,
-    contextLost: function() { return contextLost; },
-    loseContext: function() {
-      contextLost = true;
-      pendingChange = null;
-      change.textContent = '';
-      contextMessage.textContent = 'Brskalnik je sliki vzel WebGL, zato je zdaj ni; tipke je ne ' +
-        'spreminjajo. Ko ga vrne, se vrne ista slika.';
-    },
-    restoreContext: function() {
-      contextLost = false;
-      contextMessage.textContent = '';
-      pendingChange = 'WebGL je spet na voljo: slika je, kot je bila.';
-    },
   };
 })();

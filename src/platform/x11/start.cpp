@@ -33,16 +33,18 @@ constexpr bool warmUp = false; // for bench/measure.sh to measure the program wi
 // are used again. Both bounds are set high from the start, so that the blocks
 // stay on the heap. Another C library keeps its own ways.
 //
-// What that brings, measured by bench/measure.sh (typed answers, medians of
-// five, the same program with these two calls and without them): the first
-// picture of 1 000 turns 0.163 s after the last answer instead of 0.198 s,
-// with 32 700 page faults instead of 52 800; of 10 000 turns 1.27 s instead of
-// 1.61 s, 93 800 faults instead of 260 000; without them the faults also
-// differ from start to start. What it costs: the peak is the same (185 and
-// 424 MiB), but what the heap kept stays held for the window's life: at 1 000
-// turns 185.8 MiB after the first picture instead of 167.9 MiB (at 10 000
-// turns and at 5 the same within a mebibyte). A malloc_trim after the list is
-// built, tried by hand, gave back less than a mebibyte of it.
+// What that brings, measured by bench/measure.sh (bench/README.md: typed
+// answers, medians of five, the same program with these two calls and without
+// them): the first picture of 1 000 turns 0.187 s after the last answer
+// instead of 0.207 s, with 32 600 page faults instead of 38 000; of 10 000
+// turns 1.29 s instead of 1.72 s, 103 000 faults instead of 321 000 (in
+// another run 1.27 s against 1.61 s, 94 000 faults against 260 000); without
+// them the faults also differ more from start to start. What it costs: what
+// the heap kept stays held for the window's life, at 1 000 turns 185.7 MiB
+// after the first picture instead of 168.0 MiB (at 5 turns 0.7 MiB more); at
+// 10 000 turns the peak was 460 MiB instead of 424 in that run and the same
+// (424 MiB) in the other. A malloc_trim after the list is built, tried by
+// hand, gave back less than a mebibyte of it.
 void keepLargeBlocksOnTheHeap() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 32 << 20); // glibc's top for it
