@@ -45,7 +45,7 @@ packed "$tree/navojna-gred.wasm" >"$parts/wasm"
 # The page's own script, one script of its parts in this order: each part
 # is one namespace, which those after it use. First its states and the calls
 # between it and the program, which the tests and the link read too.
-page_parts=(canvas picture status context console keys window_keys size view_buttons gestures link program
+page_parts=(canvas picture status context console keys window_keys size view_buttons print gestures link program
     module main)
 {
     cat web/page_states.js

@@ -24,6 +24,7 @@
 //   await page.setViewport(390, 844);       // the page's viewport, CSS pixels
 //   await page.canvasPicture('#platno');      // { width, height, rgb } as shown
 //   await page.screenshot();                // the viewport, a PNG file
+//   await page.print();                     // the page printed on A4, a PDF file
 //   await page.exceptions();                // uncaught errors of the page
 //   await page.close();
 //   await browser.close();
