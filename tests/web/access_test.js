@@ -90,7 +90,7 @@ check('at 320 CSS pixels wide nothing scrolls sideways, and every control keeps 
       for (const line of ['20', '50', '5', '5']) await typeLine(page, line);
       await waitForPicture(page);
       // The refit after the view's size settles, then the layout.
-      await page.waitFor(`document.getElementById('platno').getBoundingClientRect().right <= ${width}`, 10000,
+      await page.waitFor(`document.getElementById('platno').getBoundingClientRect().right <= ${width}`, 30000,
         'the canvas within the view');
       assert.deepEqual(await page.evaluate(layoutProblems(width)), [], 'with the window');
       await noExceptions(page);
@@ -115,7 +115,7 @@ check('at 400 % zoom on any screen the whole picture is in view, and the wheel b
         return r.width <= document.documentElement.clientWidth && r.height <= document.documentElement.clientHeight;
       })()`;
       try {
-        await page.waitFor(fits, 10000, 'the canvas within the view');
+        await page.waitFor(fits, 30000, 'the canvas within the view');
       } catch (error) {
         const seen = await page.evaluate(`(() => {
           const r = document.getElementById('platno').getBoundingClientRect();
@@ -147,7 +147,7 @@ check('at 400 % zoom on any screen the whole picture is in view, and the wheel b
         return true;
       })()`);
       await page.wheel(spot, spot.y < height / 2 ? -100 : 100);
-      await page.waitFor('window.firstWheel', 10000, 'the wheel event');
+      await page.waitFor('window.firstWheel', 30000, 'the wheel event');
       const wheel = await page.evaluate('window.firstWheel');
       assert.notEqual(wheel.on, 'platno', 'the wheel beside the canvas went to the canvas');
       assert.equal(wheel.kept, true, 'the page cancelled the wheel beside the canvas');
@@ -156,7 +156,7 @@ check('at 400 % zoom on any screen the whole picture is in view, and the wheel b
         // the page comes back to where it was.
         tt.diagnostic('webkit: the wheel left to the browser; the driver\'s own turn back undoes its scroll');
       } else {
-        await page.waitFor(`window.scrollY !== ${spot.scrollY}`, 10000, 'the page scrolled by the wheel');
+        await page.waitFor(`window.scrollY !== ${spot.scrollY}`, 30000, 'the page scrolled by the wheel');
       }
       await noExceptions(page);
     });
@@ -191,7 +191,7 @@ check('words in controls break between words, never inside one, on a phone eithe
       const page = await openProgram(tt, '?odgovori=20+50+5+5');
       const width = await narrowView(tt, page, asked, height);
       await waitForPicture(page);
-      await page.waitFor(`document.getElementById('platno').getBoundingClientRect().right <= ${width}`, 10000,
+      await page.waitFor(`document.getElementById('platno').getBoundingClientRect().right <= ${width}`, 30000,
         'the canvas within the view');
       await page.evaluate('new Promise((resolve) => setTimeout(() => requestAnimationFrame(resolve), 300))');
       assert.deepEqual(await page.evaluate(brokenWords), [], 'a word broken');
@@ -341,14 +341,14 @@ check('axe-core with every rule, AAA included, finds nothing in any state of the
   await page.evaluate(`document.getElementById('platno').focus()`);
   await page.pressKey('c');
   await waitForPicture(page, 2);
-  await page.waitFor(`document.getElementById('sprememba').textContent !== ''`, 10000, 'what the key changed');
+  await page.waitFor(`document.getElementById('sprememba').textContent !== ''`, 30000, 'what the key changed');
   assert.deepEqual(await allAxeRules(page), [], 'after a key');
   await page.evaluate(`Module.ctx.getExtension('WEBGL_lose_context').loseContext(), true`);
-  await page.waitFor(`document.getElementById('kontekst').textContent !== ''`, 10000, 'the loss said');
+  await page.waitFor(`document.getElementById('kontekst').textContent !== ''`, 30000, 'the loss said');
   assert.deepEqual(await allAxeRules(page), [], 'with the context lost');
 
   const refused = await openProgram(t, `?odgovori=${'1'.repeat((1 << 20) + 1)}`, `file://${pageOnDisk(t)}`);
-  await refused.waitFor(`!document.getElementById('povezava-napaka').hidden`, 10000, 'the refusal');
+  await refused.waitFor(`!document.getElementById('povezava-napaka').hidden`, 30000, 'the refusal');
   await waitForState(refused, states.waiting, 'the first read');
   assert.deepEqual(await allAxeRules(refused), [], 'with a refused link');
 

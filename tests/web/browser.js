@@ -17,7 +17,7 @@
 //   const page = await browser.newPage();
 //   await page.goto(url);                   // until the load event
 //   await page.evaluate('1 + 1');           // a JSON value; promises awaited
-//   await page.waitFor('document.title', 20000, 'a title');
+//   await page.waitFor('document.title', 30000, 'a title');
 //   await page.insertText('20 50');         // into the focused element, as an
 //                                           // input method puts it (no keys)
 //   await page.pressKey('Enter');           // or 'c', 'Tab', 'Space', { shift, ctrl }

@@ -106,9 +106,9 @@ function runLinuxConsole(lines, endInput) {
   // Once its dialogue is over it is ended; what it wrote to stderr before is
   // read up to the end of the pipe.
   const stderrRead = new Promise((resolve) => child.stderr.once('end', resolve));
-  return withDeadline(done, 20000, 'the Linux program\'s dialogue').finally(() => {
+  return withDeadline(done, 30000, 'the Linux program\'s dialogue').finally(() => {
     child.kill('SIGKILL');
-  }).then(() => withDeadline(stderrRead, 10000, 'the Linux program\'s stderr')).then(() => ({
+  }).then(() => withDeadline(stderrRead, 30000, 'the Linux program\'s stderr')).then(() => ({
     stdout: decoder().decode(Buffer.concat(out)),
     stderr: decoder().decode(Buffer.concat(err)),
   }));

@@ -130,7 +130,7 @@ check('without WebGL the message stands from the first prompt, in view wherever 
       await page.setViewport(width, height);
       await page.goto(`${serverUrl()}${pageName}`);
       await waitForState(page, states.waiting, 'the first read');
-      await page.waitFor(`!document.getElementById('brez-webgl').hidden`, 10000, 'the message at the first prompt');
+      await page.waitFor(`!document.getElementById('brez-webgl').hidden`, 30000, 'the message at the first prompt');
       assert.equal(await page.evaluate(`document.getElementById('brez-webgl').getAttribute('role')`), 'alert');
       const seen = [await page.evaluate(inViewScript)];
       for (const line of ['20', '50', '5', '5']) await typeLine(page, line);

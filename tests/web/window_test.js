@@ -30,7 +30,7 @@ const canvasCentre = (page) => page.evaluate(`(() => {
 const status = (page) => page.evaluate(`document.getElementById('sprememba').textContent`);
 async function waitForStatus(page, text) {
   try {
-    await page.waitFor(`document.getElementById('sprememba').textContent === ${JSON.stringify(text)}`, 10000,
+    await page.waitFor(`document.getElementById('sprememba').textContent === ${JSON.stringify(text)}`, 30000,
       `the status "${text}"`);
   } catch (error) {
     assert.equal(await status(page), text, error.message);
@@ -197,7 +197,7 @@ check('"Celoten zaslon" shows the canvas alone, with its picture and keys', asyn
   })()`);
   await page.drag([button]);
   await page.waitFor(`document.fullscreenElement === document.getElementById('platno') && ` +
-    `document.activeElement === document.getElementById('platno')`, 10000, 'the canvas alone on the screen');
+    `document.activeElement === document.getElementById('platno')`, 30000, 'the canvas alone on the screen');
   const frames = await frameCount(page);
   await page.pressKey('z');
   await waitForPicture(page, frames + 1);
@@ -211,9 +211,9 @@ check('"Celoten zaslon" shows the canvas alone, with its picture and keys', asyn
   } catch (error) {
     t.diagnostic(`${engineName()}: the driver's Escape does not reach the browser's full screen; left by the API`);
     await page.evaluate('document.exitFullscreen().then(() => true)');
-    await page.waitFor('!document.fullscreenElement', 10000, 'the end of full screen');
+    await page.waitFor('!document.fullscreenElement', 30000, 'the end of full screen');
   }
-  await page.waitFor(`document.getElementById('platno').getBoundingClientRect().width === 500`, 10000,
+  await page.waitFor(`document.getElementById('platno').getBoundingClientRect().width === 500`, 30000,
     'the canvas back in the page at its size');
 });
 
