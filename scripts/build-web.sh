@@ -74,6 +74,17 @@ awk -v page="$parts/page" -v js="$parts/js" -v wasm="$parts/wasm" '
     exit 1
 }
 
+# The project's icon (packaging/icons), in the page.
+icon=$(base64 -w 0 packaging/icons/navojna-gred-48.png)
+sed -i "s|@NAVOJNA_ICON@|$icon|" "$page"
+grep -q "base64,$icon\"" "$page" || {
+    echo "web/index.html lacks @NAVOJNA_ICON@ in its icon's link" >&2
+    exit 1
+}
+# The policy last, from the page as it now stands: no edit of the page or its
+# scripts needs a hash put in by hand.
+node scripts/lib/page_policy.js "$page" "$tree/navojna-gred.js"
+
 sed "s/@VERSION@/$version/" packaging/web/README.txt >"$parts/README.txt"
 cp LICENSE "$parts/LICENSE"
 cp "$page" "$parts/"

@@ -3,20 +3,25 @@
 // that refuses more memory (which the page does without), one without WebGL
 // (the dialogue and its report all the same, and a message, from the first
 // prompt on and in view wherever the focus goes, in place of the picture),
-// one whose WebAssembly cannot start;
+// one whose WebAssembly cannot start, one whose policy refuses the program's
+// script;
 // and the driver's own failures, an engine that is missing or ends at once.
 //
 // Run by scripts/test-web.sh, with the settings of page_kit.js.
 
 const assert = require('node:assert/strict');
+const crypto = require('node:crypto');
+const fs = require('node:fs');
+const path = require('node:path');
 const { test } = require('node:test');
+const zlib = require('node:zlib');
 
 const { launchBrowser, withDeadline } = require('./browser.js');
 const {
-  canvasPicture, engineChecks, engineName, linuxConsole, noExceptions, openProgram, pageConsole, pageWithScriptFirst,
-  serverUrl, shaftPixels, testedEngines, typeLine, variantUrl,
+  canvasPicture, engineChecks, engineName, linuxConsole, noExceptions, openProgram, pageConsole, pageWithPolicy,
+  pageWithScriptFirst, serverUrl, shaftPixels, takePolicyReports, testedEngines, typeLine, variantUrl,
 } = require('./every_engine.js');
-const { consoleText, pageName, stateIs, states, waitForPicture, waitForState } = require('./page_kit.js');
+const { consoleText, pageName, settings, stateIs, states, waitForPicture, waitForState } = require('./page_kit.js');
 
 const { check, inEveryEngine } = engineChecks();
 
@@ -165,6 +170,38 @@ check('a page whose WebAssembly cannot start says so', async (t) => {
       assert.equal(seen.inputOff, true);
     });
   }
+});
+
+// The page's policy lets in its own scripts, its style, the program's script
+// and its WebAssembly, and nothing else; without the program's script's hash
+// the browser refuses that script, and the page says so rather than loading
+// for ever. The engine reports the breach to the test server, as it would
+// any other (every_engine.js fails a run with one).
+check('a page whose policy refuses the program\'s script says so, and the breach is reported', async (t) => {
+  const text = fs.readFileSync(path.join(settings.webDir, pageName), 'utf8');
+  const policy = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/.exec(text)[1];
+  assert.match(policy, /^default-src 'none'; /);
+  assert.doesNotMatch(policy, /'unsafe-inline'|'unsafe-eval'|\*|https?:|blob:/);
+  assert.doesNotMatch(policy.replace('img-src data:', ''), /data:/);
+  const packed = /<script type="application\/gzip" id="program-js">\s*([^<]*?)\s*<\/script>/.exec(text)[1];
+  const programHash = `'sha256-${crypto.createHash('sha256').update(zlib.gunzipSync(Buffer.from(packed, 'base64')))
+    .digest('base64')}'`;
+  assert.ok(policy.includes(` ${programHash} `), `the policy lacks the program's script's hash ${programHash}`);
+
+  const name = pageWithPolicy((p) => p.replace(` ${programHash}`, ''));
+  const page = await openProgram(t, '?odgovori=20+50+5+5', variantUrl() + name);
+  const seen = await givenUp(page, 'a message that the program did not start');
+  assert.match(seen.console, /Programa ni bilo mogoče zagnati: brskalnik ni izvedel njegovega skripta/);
+  assert.equal(seen.canvas, 0);
+  const reports = [];
+  await withDeadline((async () => {
+    while (!reports.some((r) => /^script-src/.test(r['violated-directive'] || r['effective-directive']))) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      reports.push(...takePolicyReports(name));
+    }
+  })(), 20000, 'the report of the refused script');
+  // (Firefox gives the refusal as an error of the page, so no check of
+  // noExceptions here.)
 });
 
 // The driver's own promise: an engine that cannot be found or does not come up

@@ -71,7 +71,7 @@ check('the built folder holds one page of its own, small, and its zip that page,
   t.diagnostic(`${pageName}: ${page.length} bytes, ${gzipped} gzipped`);
   assert.ok(page.length < 400 * 1024, `${page.length} bytes`);
   // Nothing that a browser would fetch beside the file.
-  assert.doesNotMatch(page.toString(), /<script[^>]*\ssrc=|<link[^>]*\shref=|fetch\(|XMLHttpRequest/);
+  assert.doesNotMatch(page.toString(), /<script[^>]*\ssrc=|<link[^>]*\shref="(?!data:)|fetch\(|XMLHttpRequest/);
 });
 
 // From disk nothing is fetched: the file is all there is. It lies in a
