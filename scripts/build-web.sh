@@ -45,7 +45,7 @@ packed "$tree/navojna-gred.wasm" >"$parts/wasm"
 # The page's own script, one script of its parts in this order: each part
 # is one namespace, which those after it use. First its states and the calls
 # between it and the program, which the tests and the link read too.
-page_parts=(canvas picture status context console keys window_keys size view_buttons gestures link program
+page_parts=(canvas picture status context console keys window_keys size view_buttons print gestures link program
     module main)
 {
     cat web/page_states.js
@@ -73,6 +73,17 @@ awk -v page="$parts/page" -v js="$parts/js" -v wasm="$parts/wasm" '
     echo "web/index.html lacks a line @NAVOJNA_PAGE_SCRIPT@, @NAVOJNA_PROGRAM_JS@ or @NAVOJNA_PROGRAM_WASM@" >&2
     exit 1
 }
+
+# The project's icon (packaging/icons), in the page.
+icon=$(base64 -w 0 packaging/icons/navojna-gred-48.png)
+sed -i "s|@NAVOJNA_ICON@|$icon|" "$page"
+grep -q "base64,$icon\"" "$page" || {
+    echo "web/index.html lacks @NAVOJNA_ICON@ in its icon's link" >&2
+    exit 1
+}
+# The policy last, from the page as it now stands: no edit of the page or its
+# scripts needs a hash put in by hand.
+node scripts/lib/page_policy.js "$page" "$tree/navojna-gred.js"
 
 sed "s/@VERSION@/$version/" packaging/web/README.txt >"$parts/README.txt"
 cp LICENSE "$parts/LICENSE"

@@ -11,7 +11,7 @@
 # layout). NAVOJNA_WEB_ENGINES=chromium,firefox,webkit (the default) names the
 # engines that each part of the page's checks runs in (console, pictures, the
 # page's controls and accessibility, failures, a lost WebGL context, the
-# window as a 3D view, the page zoomed and read aloud:
+# window as a 3D view, the page zoomed and read aloud, the page printed:
 # tests/web/every_engine.js).
 # Runs in a virtual X server of its own (Xvfb), whose screen holds the Linux
 # program's window of 1170 pixels, the picture of a phone's 390 CSS pixels at
@@ -23,8 +23,9 @@ cd "$(dirname "$0")/.."
 source scripts/lib/setup.sh
 
 # node-ws: the WebSocket of the DevTools protocol and of BiDi for Node
-# (tests/web/browser.js).
-install_missing_packages chromium firefox-esr webkit2gtk-driver nodejs node-ws xvfb
+# (tests/web/browser.js); poppler-utils: pdfinfo, pdftotext and pdfimages,
+# which read the printed page's PDF (tests/web/print_test.js).
+install_missing_packages chromium firefox-esr webkit2gtk-driver nodejs node-ws xvfb poppler-utils
 install_npm_packages
 bash scripts/build-web.sh
 use_debian_node_modules
@@ -57,7 +58,7 @@ export NAVOJNA_WEB_DIR=$PWD/build-web \
 # One file after the other: each runs the Linux program's windows on the same
 # display, where one window over another would spoil its pictures. Each part
 # runs in every engine.
-for part in console pictures page failures webgl window access; do
+for part in console pictures page failures webgl window access print; do
     timeout 1800 node --test "tests/web/${part}_test.js"
 done
 # The page on a phone: Chromium's device emulation, taps on the key buttons.

@@ -54,6 +54,8 @@ mergeInto(LibraryManager.library, {
   // answer. main has set the display mode before it asks, so the window's
   // context can be made now, once the prompt is painted; the canvas stays
   // hidden, and the program's glutCreateWindow later finds the context made.
+  // Where the browser gives no WebGL the page is told so then, at the first
+  // prompt, rather than only after the report.
   $makeWindowContextWhileWaiting__deps: ['$makeWindowContext'],
   $makeWindowContextWhileWaiting: function() {
     if (Module.ctx || Module['windowContextQueued']) return;
@@ -63,6 +65,7 @@ mergeInto(LibraryManager.library, {
         Module['windowContextQueued'] = false;
         if (Module.ctx || !Module['stdinMustWait']()) return;
         if (makeWindowContext()) Module['_warmUpDrawing'](); // its shaders compiled now (warm_up.cpp)
+        else if (Module['onNoWebGL']) Module['onNoWebGL']();
       });
     });
   },
@@ -145,14 +148,23 @@ mergeInto(LibraryManager.library, {
   // GLUT's own, with the page told first, so that the canvas is visible and
   // sized before the first reshape and picture. The page gets the program's
   // window size (its glutInitWindowSize), its key table and the four values
-  // (page_exports.cpp), and a redraw of the picture as it is.
-  glutMainLoop__deps: ['$GLUT', 'glutReshapeWindow', 'glutPostRedisplay'],
+  // (page_exports.cpp), and a redraw of the picture as it is, at the next
+  // frame or, for a print whose copy of the picture is taken in the same
+  // task, at once (false while the context is lost).
+  glutMainLoop__deps: ['$GLUT', '$Browser', 'glutReshapeWindow', 'glutPostRedisplay'],
   glutMainLoop__sig: 'v',
   glutMainLoop: function() {
     Module['resizeWindow'] = function(width, height) {
       _glutReshapeWindow(width, height);
     };
     Module['redraw'] = _glutPostRedisplay;
+    Module['drawNow'] = function() {
+      if (Module['contextLost'] || !GLUT.displayFunc) return false;
+      Browser.mainLoop.runIter(function() {
+        {{{ makeDynCall('v', 'GLUT.displayFunc') }}}();
+      });
+      return true;
+    };
     Module['flushOutput']();
     if (Module['onWindowShown']) {
       Module['onWindowShown'](GLUT.initWindowWidth, GLUT.initWindowHeight,

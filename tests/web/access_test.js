@@ -4,8 +4,11 @@
 // stay inside it and every target is big enough and apart from the others;
 // the input line is named by a visible instruction; the status regions are
 // in the accessibility tree, empty, before their first words; the link to
-// share has a short name; and a link with an answer longer than the program
-// reads is refused at once, the page waiting at its first prompt.
+// share has a short name; a link with an answer longer than the program
+// reads is refused at once, the page waiting at its first prompt, and one
+// that the program reads is not; at 400 % zoom on any screen the whole
+// picture is in view and the wheel beside it scrolls the page; the words of
+// controls break between words only; axe-core's every rule finds nothing.
 //
 // Run by scripts/test-web.sh, with the settings of page_kit.js.
 
@@ -87,10 +90,112 @@ check('at 320 CSS pixels wide nothing scrolls sideways, and every control keeps 
       for (const line of ['20', '50', '5', '5']) await typeLine(page, line);
       await waitForPicture(page);
       // The refit after the view's size settles, then the layout.
-      await page.waitFor(`document.getElementById('platno').getBoundingClientRect().right <= ${width}`, 10000,
+      await page.waitFor(`document.getElementById('platno').getBoundingClientRect().right <= ${width}`, 30000,
         'the canvas within the view');
       assert.deepEqual(await page.evaluate(layoutProblems(width)), [], 'with the window');
       await noExceptions(page);
+    });
+  }
+});
+
+// At 400 % zoom the view is the screen's size over four: 1280 x 1024 gives
+// 320 x 256 CSS pixels, 1366 x 768 gives 341 x 192, 1920 x 1080 gives 480 x
+// 270. The whole picture is in view there, and the page's scroll is left to
+// the wheel beside the canvas (over it the wheel scales the shaft).
+check('at 400 % zoom on any screen the whole picture is in view, and the wheel beside it scrolls the page', async (t) => {
+  for (const [asked, height] of [[320, 256], [341, 192], [256, 192], [360, 225], [480, 270], [640, 360]]) {
+    await t.test(`${asked} x ${height}`, async (tt) => {
+      const page = await openProgram(tt);
+      await narrowView(tt, page, asked, height);
+      await waitForState(page, states.waiting, 'the first read');
+      for (const line of ['20', '50', '5', '5']) await typeLine(page, line);
+      await waitForPicture(page);
+      const fits = `(() => {
+        const r = document.getElementById('platno').getBoundingClientRect();
+        return r.width <= document.documentElement.clientWidth && r.height <= document.documentElement.clientHeight;
+      })()`;
+      try {
+        await page.waitFor(fits, 30000, 'the canvas within the view');
+      } catch (error) {
+        const seen = await page.evaluate(`(() => {
+          const r = document.getElementById('platno').getBoundingClientRect();
+          return r.width + ' x ' + r.height + ' in ' + document.documentElement.clientWidth + ' x ' +
+            document.documentElement.clientHeight;
+        })()`);
+        assert.fail(`the canvas is ${seen}`);
+      }
+      // The canvas in view, then the wheel where it is not: beside it if there
+      // is room, else below or above it.
+      const spot = await page.evaluate(`(async () => {
+        document.getElementById('platno').scrollIntoView({ block: 'center', inline: 'nearest' });
+        await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+        const r = document.getElementById('platno').getBoundingClientRect();
+        const view = { width: document.documentElement.clientWidth, height: document.documentElement.clientHeight };
+        const free = [
+          { x: (r.right + view.width) / 2, y: (r.top + r.bottom) / 2, room: view.width - r.right },
+          { x: r.left + r.width / 2, y: (r.bottom + view.height) / 2, room: view.height - r.bottom },
+          { x: r.left + r.width / 2, y: r.top / 2, room: r.top },
+        ].filter((p) => p.room >= 8);
+        return free.length ? { x: Math.round(free[0].x), y: Math.round(free[0].y), scrollY: window.scrollY } : null;
+      })()`);
+      assert.ok(spot, 'no room beside the canvas');
+      await page.evaluate(`(() => {
+        window.firstWheel = null; // the wheel event there, as the page left it to the browser
+        window.addEventListener('wheel', (event) => {
+          if (!window.firstWheel) window.firstWheel = { on: event.target.id || event.target.tagName, kept: !event.defaultPrevented };
+        });
+        return true;
+      })()`);
+      await page.wheel(spot, spot.y < height / 2 ? -100 : 100);
+      await page.waitFor('window.firstWheel', 30000, 'the wheel event');
+      const wheel = await page.evaluate('window.firstWheel');
+      assert.notEqual(wheel.on, 'platno', 'the wheel beside the canvas went to the canvas');
+      assert.equal(wheel.kept, true, 'the page cancelled the wheel beside the canvas');
+      if (engineName() === 'webkit') {
+        // WebKitWebDriver follows its wheel with one back at the view's corner:
+        // the page comes back to where it was.
+        tt.diagnostic('webkit: the wheel left to the browser; the driver\'s own turn back undoes its scroll');
+      } else {
+        await page.waitFor(`window.scrollY !== ${spot.scrollY}`, 30000, 'the page scrolled by the wheel');
+      }
+      await noExceptions(page);
+    });
+  }
+});
+
+// Every word of every control's text on one line: a control may wrap its
+// words, never break one ("pomanjšav" / "a").
+const brokenWords = `(() => {
+  const found = [];
+  const controls = document.querySelectorAll('button, label, a[href]');
+  for (const control of controls) {
+    if (!control.getClientRects().length) continue;
+    const walker = document.createTreeWalker(control, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      for (const word of node.textContent.matchAll(/\\S+/g)) {
+        const range = document.createRange();
+        range.setStart(node, word.index);
+        range.setEnd(node, word.index + word[0].length);
+        const lines = new Set(Array.from(range.getClientRects()).filter((r) => r.width > 0)
+          .map((r) => Math.round(r.top)));
+        if (lines.size > 1) found.push((control.id || control.dataset.tipka || control.tagName) + ': ' + word[0]);
+      }
+    }
+  }
+  return Array.from(new Set(found));
+})()`;
+
+check('words in controls break between words, never inside one, on a phone either way and zoomed', async (t) => {
+  for (const [asked, height] of [[568, 320], [480, 320], [640, 360], [844, 390], [320, 256], [390, 844], [1280, 900]]) {
+    await t.test(`${asked} x ${height}`, async (tt) => {
+      const page = await openProgram(tt, '?odgovori=20+50+5+5');
+      const width = await narrowView(tt, page, asked, height);
+      await waitForPicture(page);
+      await page.waitFor(`document.getElementById('platno').getBoundingClientRect().right <= ${width}`, 30000,
+        'the canvas within the view');
+      await page.evaluate('new Promise((resolve) => setTimeout(() => requestAnimationFrame(resolve), 300))');
+      assert.deepEqual(await page.evaluate(brokenWords), [], 'a word broken');
+      assert.deepEqual(await page.evaluate(layoutProblems(width)), [], 'the layout');
     });
   }
 });
@@ -156,15 +261,30 @@ function pageOnDisk(t) {
 }
 
 check('a link with an answer longer than the program reads is refused at once, and the page waits at its first prompt', async (t) => {
+  const mebibyte = 1 << 20;
   const cases = [
     { name: 'two million digits', query: `?odgovori=${'1'.repeat(2000000)}`, refused: true },
-    { name: 'a mebibyte of digits after two answers', query: `?odgovori=20%0A50%0A${'5'.repeat(1 << 20)}`, refused: true },
+    { name: 'a mebibyte and a digit after two answers', query: `?odgovori=20%0A50%0A${'5'.repeat(mebibyte + 1)}`,
+      refused: true },
+    // Exactly as much as the program reads: 5, read, after a mebibyte less
+    // one of zeros.
+    { name: 'an answer of exactly a mebibyte', query: `?odgovori=20%0A50%0A${'0'.repeat(mebibyte - 1)}5%0A5`,
+      refused: false, notes: '' },
     // The program skips the blanks before an answer, and holds a mebibyte of
     // each answer's own: these lines are read.
-    { name: 'a mebibyte of blanks before an answer', query: `?odgovori=${'+'.repeat(1 << 20)}20%0A50+5+5`,
+    { name: 'a mebibyte of blanks before an answer', query: `?odgovori=${'+'.repeat(mebibyte)}20%0A50+5+5`,
       refused: false },
-    { name: 'a line of a mebibyte and more of short answers', query: `?odgovori=20+50+5+5${'+7'.repeat(1 << 19)}`,
+    { name: 'a line of a mebibyte and more of short answers', query: `?odgovori=20+50+5+5${'+7'.repeat(mebibyte / 2)}`,
       refused: false },
+    // The program reads a number where it begins and stops there: what stands
+    // after the four answers is never read, and text that is no number stops
+    // the dialogue at once, however long.
+    { name: 'a mebibyte of other text after the four answers', query: `?odgovori=20+50+5+5+${'y'.repeat(mebibyte + 100)}`,
+      refused: false, notes: '' },
+    { name: 'a mebibyte of letters right after the first answer', query: `?odgovori=20${'x'.repeat(mebibyte + 100)}`,
+      refused: false,
+      notes: 'Odgovora za "Dolzina ostalega dela gredi" ni mogoce prebrati: "xxxxxxxxxxxxxxxxxxxx..."; ta in vse ' +
+        'naslednje vrednosti ostanejo privzete.\n' },
   ];
   const file = pageOnDisk(t);
   for (const c of cases) {
@@ -173,6 +293,7 @@ check('a link with an answer longer than the program reads is refused at once, a
       if (!c.refused) {
         await waitForPicture(page, 1, 60000);
         assert.equal(await page.evaluate(`document.getElementById('povezava-napaka').hidden`), true);
+        if (c.notes !== undefined) assert.equal(await consoleText(page, 'napake'), c.notes);
         return;
       }
       await waitForState(page, states.waiting, 'the first read', 10000);
@@ -194,40 +315,53 @@ check('a link with an answer longer than the program reads is refused at once, a
   }
 });
 
-// axe-core with all its rules, best practice included, in the page's states
-// that the checks above make: the window after a key, a lost context, a
-// refused link, and a browser without WebGL. (page_test.js runs the WCAG
-// rules at the first prompt, mid-dialogue and with the window.)
+// axe-core with every one of its rules, AAA, best practice and experimental
+// included, in each state of the page: the first prompt, mid-dialogue, the
+// window after a key, a lost context, a refused link, and a browser without
+// WebGL at its first prompt and after its report. (page_test.js runs the WCAG
+// A and AA rules at the first prompt, mid-dialogue and with the window.)
 async function allAxeRules(page) {
   assert.deepEqual(await axeViolations(page), [], 'WCAG'); // puts axe-core in, too
-  return page.evaluate(`axe.run(document, { resultTypes: ['violations'] }).then((result) => result.violations
+  return page.evaluate(`axe.run(document, { runOnly: { type: 'rule', values: axe.getRules().map((r) => r.ruleId) },
+    resultTypes: ['violations'] }).then((result) => result.violations
     .flatMap((v) => v.nodes.map((n) => v.id + ' (' + v.impact + '): ' + n.target.join(' ') + ': ' + n.failureSummary)))`,
   120000);
 }
 
-check('axe-core with all its rules finds nothing after a key, with a lost context, a refused link and no WebGL', async (t) => {
-  const page = await openProgram(t, '?odgovori=20+50+5+5');
+check('axe-core with every rule, AAA included, finds nothing in any state of the page', async (t) => {
+  const page = await openProgram(t);
+  await waitForState(page, states.waiting, 'the first read');
+  assert.deepEqual(await allAxeRules(page), [], 'at the first prompt');
+  for (const line of ['20', '50']) await typeLine(page, line);
+  await waitForState(page, states.waiting, 'the third read');
+  assert.deepEqual(await allAxeRules(page), [], 'mid-dialogue');
+  for (const line of ['5', '5']) await typeLine(page, line);
   await waitForPicture(page);
+  assert.deepEqual(await allAxeRules(page), [], 'with the window');
   await page.evaluate(`document.getElementById('platno').focus()`);
   await page.pressKey('c');
   await waitForPicture(page, 2);
-  await page.waitFor(`document.getElementById('sprememba').textContent !== ''`, 10000, 'what the key changed');
+  await page.waitFor(`document.getElementById('sprememba').textContent !== ''`, 30000, 'what the key changed');
   assert.deepEqual(await allAxeRules(page), [], 'after a key');
   await page.evaluate(`Module.ctx.getExtension('WEBGL_lose_context').loseContext(), true`);
-  await page.waitFor(`document.getElementById('kontekst').textContent !== ''`, 10000, 'the loss said');
+  await page.waitFor(`document.getElementById('kontekst').textContent !== ''`, 30000, 'the loss said');
   assert.deepEqual(await allAxeRules(page), [], 'with the context lost');
 
-  const refused = await openProgram(t, `?odgovori=${'1'.repeat(1 << 20)}`, `file://${pageOnDisk(t)}`);
-  await refused.waitFor(`!document.getElementById('povezava-napaka').hidden`, 10000, 'the refusal');
+  const refused = await openProgram(t, `?odgovori=${'1'.repeat((1 << 20) + 1)}`, `file://${pageOnDisk(t)}`);
+  await refused.waitFor(`!document.getElementById('povezava-napaka').hidden`, 30000, 'the refusal');
   await waitForState(refused, states.waiting, 'the first read');
   assert.deepEqual(await allAxeRules(refused), [], 'with a refused link');
 
   const plain = await launchBrowser(engineName(), { webgl: false });
   t.after(() => plain.close());
   const without = await plain.newPage(); // closed with its browser
-  await without.goto(`${serverUrl()}${pageName}?odgovori=20+50+5+5`);
+  await without.goto(`${serverUrl()}${pageName}`);
+  await waitForState(without, states.waiting, 'the first read without WebGL');
+  await without.evaluate('new Promise((resolve) => setTimeout(() => requestAnimationFrame(resolve), 500))');
+  assert.deepEqual(await allAxeRules(without), [], 'without WebGL, at the first prompt');
+  for (const line of ['20', '50', '5', '5']) await typeLine(without, line);
   await without.waitFor(stateIs(states.noWindow), 30000, 'the end of the dialogue without WebGL');
-  assert.deepEqual(await allAxeRules(without), [], 'without WebGL');
+  assert.deepEqual(await allAxeRules(without), [], 'without WebGL, after the report');
 });
 
 inEveryEngine('access');

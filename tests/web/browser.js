@@ -17,13 +17,14 @@
 //   const page = await browser.newPage();
 //   await page.goto(url);                   // until the load event
 //   await page.evaluate('1 + 1');           // a JSON value; promises awaited
-//   await page.waitFor('document.title', 20000, 'a title');
+//   await page.waitFor('document.title', 30000, 'a title');
 //   await page.insertText('20 50');         // into the focused element, as an
 //                                           // input method puts it (no keys)
 //   await page.pressKey('Enter');           // or 'c', 'Tab', 'Space', { shift, ctrl }
 //   await page.setViewport(390, 844);       // the page's viewport, CSS pixels
 //   await page.canvasPicture('#platno');      // { width, height, rgb } as shown
 //   await page.screenshot();                // the viewport, a PNG file
+//   await page.print();                     // the page printed on A4, a PDF file
 //   await page.exceptions();                // uncaught errors of the page
 //   await page.close();
 //   await browser.close();
@@ -56,9 +57,33 @@ const mimeTypes = {
 };
 
 // Serves the files of root (no folders below it) on a free port of 127.0.0.1.
+// A page comes with its own Content-Security-Policy (its <meta>) once more,
+// as Content-Security-Policy-Report-Only with a report-uri of this server:
+// every engine then posts each breach of it here, those while the page is
+// still being read included, where no script of a test can listen yet. They
+// collect in policyReports (the csp-report objects, with document-uri,
+// violated-directive, blocked-uri).
 function serveFolder(root) {
+  const policyReports = [];
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    if (request.method === 'POST' && name === '/policy-report') {
+      let body = '';
+      request.on('data', (chunk) => {
+        body += chunk;
+      });
+      request.on('end', () => {
+        try {
+          const report = JSON.parse(body);
+          policyReports.push(report['csp-report'] || report);
+        } catch (e) {
+          policyReports.push({ unreadable: body });
+        }
+        response.writeHead(204);
+        response.end();
+      });
+      return;
+    }
     const file = path.join(root, path.basename(name));
     fs.readFile(file, (error, data) => {
       if (error) {
@@ -66,10 +91,14 @@ function serveFolder(root) {
         response.end();
         return;
       }
-      response.writeHead(200, {
+      const headers = {
         'Content-Type': mimeTypes[path.extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
-      });
+      };
+      const policy = path.extname(file) === '.html' &&
+        /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/.exec(data.toString('utf8'));
+      if (policy) headers['Content-Security-Policy-Report-Only'] = `${policy[1]}; report-uri /policy-report`;
+      response.writeHead(200, headers);
       response.end(data);
     });
   });
@@ -77,6 +106,7 @@ function serveFolder(root) {
     server.once('error', reject);
     server.listen(0, '127.0.0.1', () => resolve({
       url: `http://127.0.0.1:${server.address().port}/`,
+      policyReports,
       close: () => new Promise((done) => server.close(done)),
     }));
   }), 10000, 'starting the server');

@@ -12,6 +12,7 @@
 // page_kit.js.
 
 const assert = require('node:assert/strict');
+const crypto = require('node:crypto');
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
@@ -105,9 +106,9 @@ function runLinuxConsole(lines, endInput) {
   // Once its dialogue is over it is ended; what it wrote to stderr before is
   // read up to the end of the pipe.
   const stderrRead = new Promise((resolve) => child.stderr.once('end', resolve));
-  return withDeadline(done, 20000, 'the Linux program\'s dialogue').finally(() => {
+  return withDeadline(done, 30000, 'the Linux program\'s dialogue').finally(() => {
     child.kill('SIGKILL');
-  }).then(() => withDeadline(stderrRead, 10000, 'the Linux program\'s stderr')).then(() => ({
+  }).then(() => withDeadline(stderrRead, 30000, 'the Linux program\'s stderr')).then(() => ({
     stdout: decoder().decode(Buffer.concat(out)),
     stderr: decoder().decode(Buffer.concat(err)),
   }));
@@ -153,16 +154,49 @@ const shaftPixels = (picture) => {
 };
 
 // A copy of the page with script run before its own, in a folder of its own:
-// what WebDriver classic cannot do for WebKit, done the same way for all.
+// what WebDriver classic cannot do for WebKit, done the same way for all. The
+// script stands just after the page's Content-Security-Policy, whose
+// script-src takes its hash, so that the copy is held to the policy as the
+// page is.
 const variantRoot = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-variants-'));
 process.on('exit', () => fs.rmSync(variantRoot, { recursive: true, force: true }));
 let variants = 0;
-function pageWithScriptFirst(script) {
+const policyMeta = /(<meta http-equiv="Content-Security-Policy" content=")([^"]*)(">)/;
+function pageVariant(edit) {
   const text = fs.readFileSync(path.join(webDir, pageName), 'utf8');
-  assert.match(text, /<head>/);
+  assert.match(text, policyMeta);
   const name = `variant-${++variants}.html`;
-  fs.writeFileSync(path.join(variantRoot, name), text.replace('<head>', `<head>\n<script>${script}</script>`));
+  fs.writeFileSync(path.join(variantRoot, name), edit(text));
   return name;
+}
+function pageWithScriptFirst(script) {
+  const hash = `'sha256-${crypto.createHash('sha256').update(script, 'utf8').digest('base64')}'`;
+  return pageVariant((text) => text.replace(policyMeta, (_, start, policy, end) =>
+    `${start}${policy.replace('script-src ', `script-src ${hash} `)}${end}\n<script>${script}</script>`));
+}
+// A copy of the page whose policy is edit(policy).
+function pageWithPolicy(edit) {
+  return pageVariant((text) => text.replace(policyMeta, (_, start, policy, end) => `${start}${edit(policy)}${end}`));
+}
+
+// The breaches of the page's policy that the engine has reported to the test
+// servers (browser.js) so far, as lines; takePolicyReports(name) takes out
+// and returns those of the pages named name, which a test caused on purpose.
+const reportLine = (r) => `${r['document-uri'] || '?'}: ${r['violated-directive'] || r['effective-directive']}` +
+  ` refused ${r['blocked-uri'] || ''}${r['script-sample'] ? ` (${r['script-sample']})` : ''}`;
+function takePolicyReports(name) {
+  const taken = [];
+  for (const reports of [server.policyReports, variantServer.policyReports]) {
+    for (let i = reports.length - 1; i >= 0; i--) {
+      if (String(reports[i]['document-uri'] || '').split('?')[0].endsWith(`/${name}`)) {
+        taken.unshift(...reports.splice(i, 1));
+      }
+    }
+  }
+  return taken;
+}
+function policyReportLines() {
+  return [...server.policyReports, ...variantServer.policyReports].map(reportLine);
 }
 let variantServer;
 
@@ -182,6 +216,9 @@ function engineChecks() {
           browser = await launchBrowser(name);
           t.diagnostic(`${name}: ${browser.version}`);
           await runAll(t);
+          // No page, in any state that the checks brought it to, breached
+          // its Content-Security-Policy.
+          assert.deepEqual(policyReportLines(), [], 'breaches of the page\'s Content-Security-Policy');
         } finally {
           fs.writeFileSync(path.join(outputDir, `picture-differences-${part}-${name}.txt`), measured.join('\n') + '\n');
           measured.length = 0;
@@ -198,5 +235,6 @@ function engineChecks() {
 
 module.exports = {
   canvasPicture, compare, engineChecks, engineName, greeting, lastHelpLine, linuxConsole, noExceptions,
-  openProgram, pageConsole, pageWithScriptFirst, prompts, serverUrl, shaftPixels, testedEngines, typeLine, variantUrl,
+  openProgram, pageConsole, pageWithPolicy, pageWithScriptFirst, prompts, serverUrl, shaftPixels, takePolicyReports,
+  testedEngines, typeLine, variantUrl,
 };

@@ -1,21 +1,27 @@
 'use strict';
 // The page where the browser fails it, in each browser engine: a browser
 // that refuses more memory (which the page does without), one without WebGL
-// (the dialogue and its report all the same, and a message in place of the
-// picture), one whose WebAssembly cannot start;
+// (the dialogue and its report all the same, and a message, from the first
+// prompt on and in view wherever the focus goes, in place of the picture),
+// one whose WebAssembly cannot start, one whose policy refuses the program's
+// script;
 // and the driver's own failures, an engine that is missing or ends at once.
 //
 // Run by scripts/test-web.sh, with the settings of page_kit.js.
 
 const assert = require('node:assert/strict');
+const crypto = require('node:crypto');
+const fs = require('node:fs');
+const path = require('node:path');
 const { test } = require('node:test');
+const zlib = require('node:zlib');
 
 const { launchBrowser, withDeadline } = require('./browser.js');
 const {
-  canvasPicture, engineChecks, engineName, linuxConsole, noExceptions, openProgram, pageConsole, pageWithScriptFirst,
-  serverUrl, shaftPixels, testedEngines, variantUrl,
+  canvasPicture, engineChecks, engineName, linuxConsole, noExceptions, openProgram, pageConsole, pageWithPolicy,
+  pageWithScriptFirst, serverUrl, shaftPixels, takePolicyReports, testedEngines, typeLine, variantUrl,
 } = require('./every_engine.js');
-const { consoleText, pageName, stateIs, states, waitForPicture, waitForState } = require('./page_kit.js');
+const { consoleText, pageName, settings, stateIs, states, waitForPicture, waitForState } = require('./page_kit.js');
 
 const { check, inEveryEngine } = engineChecks();
 
@@ -93,6 +99,59 @@ check('without WebGL the dialogue, its report and key help run as on Linux, and 
   }
 });
 
+// Where the message is and where the focus is, in the viewport: each in view,
+// and the focused element not hidden under the message.
+const inViewScript = `(() => {
+  const view = { width: document.documentElement.clientWidth, height: document.documentElement.clientHeight };
+  const box = (e) => { const r = e.getBoundingClientRect(); return { top: r.top, bottom: r.bottom, left: r.left, right: r.right }; };
+  const inView = (r) => r.bottom > r.top && r.top >= -0.5 && r.bottom <= view.height + 0.5 && r.left >= -0.5 &&
+    r.right <= view.width + 0.5;
+  const message = document.getElementById('brez-webgl');
+  const focused = document.activeElement;
+  const m = box(message);
+  const f = box(focused);
+  const covered = Math.max(0, Math.min(m.bottom, f.bottom) - Math.max(m.top, f.top)) *
+    Math.max(0, Math.min(m.right, f.right) - Math.max(m.left, f.left));
+  return { focus: focused.id || focused.tagName, message: !message.hidden && inView(m), focusInView: inView(f),
+           focusCovered: covered > 0.5 * (f.bottom - f.top) * (f.right - f.left) };
+})()`;
+
+// The page knows at its first prompt that there is no WebGL, and says so
+// then; the message stays in view wherever the focus goes, by the keyboard
+// too: the input line, the report in the console, and on along the controls
+// after it.
+check('without WebGL the message stands from the first prompt, in view wherever the focus goes', async (t) => {
+  const plain = await launchBrowser(engineName(), { webgl: false });
+  t.after(() => plain.close());
+  for (const [width, height] of [[1024, 730], [1280, 900], [480, 800]]) {
+    await t.test(`${width} x ${height}`, async (tt) => {
+      const page = await plain.newPage();
+      tt.after(() => page.close());
+      await page.setViewport(width, height);
+      await page.goto(`${serverUrl()}${pageName}`);
+      await waitForState(page, states.waiting, 'the first read');
+      await page.waitFor(`!document.getElementById('brez-webgl').hidden`, 30000, 'the message at the first prompt');
+      assert.equal(await page.evaluate(`document.getElementById('brez-webgl').getAttribute('role')`), 'alert');
+      const seen = [await page.evaluate(inViewScript)];
+      for (const line of ['20', '50', '5', '5']) await typeLine(page, line);
+      await page.waitFor(stateIs(states.noWindow), 30000, 'the end of the dialogue');
+      seen.push(await page.evaluate(inViewScript));
+      // On along the page by Tab, to its last control and out of the page.
+      for (let i = 0; i < 4; i++) {
+        await page.pressKey('Tab');
+        const now = await page.evaluate(inViewScript);
+        if (now.focus === 'BODY') break;
+        seen.push(now);
+      }
+      assert.ok(seen.length > 2, 'Tab goes nowhere after the report');
+      const problems = seen.filter((s) => !s.message || !s.focusInView || s.focusCovered);
+      assert.deepEqual(problems, [], JSON.stringify(seen));
+      assert.deepEqual(seen.slice(0, 2).map((s) => s.focus), ['vnos', 'izpis']);
+      await noExceptions(page);
+    });
+  }
+});
+
 check('a page whose WebAssembly cannot start says so', async (t) => {
   const cases = [
     { name: 'no WebAssembly', script: 'delete window.WebAssembly;', message: /ne more zagnati: ne pozna WebAssembly/ },
@@ -111,6 +170,38 @@ check('a page whose WebAssembly cannot start says so', async (t) => {
       assert.equal(seen.inputOff, true);
     });
   }
+});
+
+// The page's policy lets in its own scripts, its style, the program's script
+// and its WebAssembly, and nothing else; without the program's script's hash
+// the browser refuses that script, and the page says so rather than loading
+// for ever. The engine reports the breach to the test server, as it would
+// any other (every_engine.js fails a run with one).
+check('a page whose policy refuses the program\'s script says so, and the breach is reported', async (t) => {
+  const text = fs.readFileSync(path.join(settings.webDir, pageName), 'utf8');
+  const policy = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/.exec(text)[1];
+  assert.match(policy, /^default-src 'none'; /);
+  assert.doesNotMatch(policy, /'unsafe-inline'|'unsafe-eval'|\*|https?:|blob:/);
+  assert.doesNotMatch(policy.replace('img-src data:', ''), /data:/);
+  const packed = /<script type="application\/gzip" id="program-js">\s*([^<]*?)\s*<\/script>/.exec(text)[1];
+  const programHash = `'sha256-${crypto.createHash('sha256').update(zlib.gunzipSync(Buffer.from(packed, 'base64')))
+    .digest('base64')}'`;
+  assert.ok(policy.includes(` ${programHash} `), `the policy lacks the program's script's hash ${programHash}`);
+
+  const name = pageWithPolicy((p) => p.replace(` ${programHash}`, ''));
+  const page = await openProgram(t, '?odgovori=20+50+5+5', variantUrl() + name);
+  const seen = await givenUp(page, 'a message that the program did not start');
+  assert.match(seen.console, /Programa ni bilo mogoče zagnati: brskalnik ni izvedel njegovega skripta/);
+  assert.equal(seen.canvas, 0);
+  const reports = [];
+  await withDeadline((async () => {
+    while (!reports.some((r) => /^script-src/.test(r['violated-directive'] || r['effective-directive']))) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      reports.push(...takePolicyReports(name));
+    }
+  })(), 20000, 'the report of the refused script');
+  // (Firefox gives the refusal as an error of the page, so no check of
+  // noExceptions here.)
 });
 
 // The driver's own promise: an engine that cannot be found or does not come up

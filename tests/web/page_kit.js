@@ -120,12 +120,13 @@ async function savedPicture(page) {
 // A and AA: one line per rule and element, none expected.
 const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const wcagTags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
+// axe's script runs as the driver's own, not as a script element, which the
+// page's Content-Security-Policy would refuse (it puts axe on window).
 async function axeViolations(page) {
   await page.evaluate(`(() => {
-    if (window.axe) return true;
-    const script = document.createElement('script');
-    script.textContent = ${JSON.stringify(axeSource)};
-    document.head.appendChild(script);
+    if (!window.axe) {
+      ${axeSource}
+    }
     return !!window.axe;
   })()`);
   return page.evaluate(`axe.run(document, { runOnly: { type: 'tag', values: ${JSON.stringify(wcagTags)} },

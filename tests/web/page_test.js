@@ -71,7 +71,7 @@ check('the built folder holds one page of its own, small, and its zip that page,
   t.diagnostic(`${pageName}: ${page.length} bytes, ${gzipped} gzipped`);
   assert.ok(page.length < 400 * 1024, `${page.length} bytes`);
   // Nothing that a browser would fetch beside the file.
-  assert.doesNotMatch(page.toString(), /<script[^>]*\ssrc=|<link[^>]*\shref=|fetch\(|XMLHttpRequest/);
+  assert.doesNotMatch(page.toString(), /<script[^>]*\ssrc=|<link[^>]*\shref="(?!data:)|fetch\(|XMLHttpRequest/);
 });
 
 // From disk nothing is fetched: the file is all there is. It lies in a
@@ -156,9 +156,9 @@ check('the keyboard leaves the canvas with Tab both ways, a key\'s button keeps 
   await page.evaluate(`document.querySelector('#tipke button[data-tipka="c"]').focus()`);
   for (const [i, key] of ['Enter', 'Space'].entries()) {
     await page.pressKey(key);
-    await waitForPicture(page, before + i + 1, 20000);
+    await waitForPicture(page, before + i + 1);
     assert.equal(await activeElement(page), 'tipka-c', `after ${key}`);
-    await page.waitFor(`document.getElementById('sprememba').textContent === 'C: rotacija okrog x osi'`, 10000,
+    await page.waitFor(`document.getElementById('sprememba').textContent === 'C: rotacija okrog x osi'`, 30000,
       'what the key changed');
   }
   compare(await canvasPicture(page), linux('key-2'), 'web-button-by-keyboard');
@@ -197,7 +197,7 @@ check('the size fields refuse a size outside 1 to 4000 with a reason beside them
   assert.equal(good.shown, false);
   assert.deepEqual(good.canvas, [300, 200, 300]);
   await waitForPicture(page, frames + 1);
-  await page.waitFor(`document.getElementById('sprememba').textContent === 'Velikost okna: 300 × 200'`, 10000,
+  await page.waitFor(`document.getElementById('sprememba').textContent === 'Velikost okna: 300 × 200'`, 30000,
     'the new size said');
 });
 

@@ -71,13 +71,13 @@ check('the keys and a resize change the picture as they change the Linux program
   for (const [i, press] of presses.entries()) {
     const before = await frames();
     await page.pressKey(press.key, { shift: press.shift });
-    await waitForPicture(page, before + 1, 20000);
+    await waitForPicture(page, before + 1);
     compare(await canvasPicture(page), linux(`key-${i + 1}`), `web-key-${i + 1}-${press.key}`);
   }
 
   const beforeResize = await frames();
   await applySize(page, 400, 300);
-  await waitForPicture(page, beforeResize + 1, 20000);
+  await waitForPicture(page, beforeResize + 1);
   const resized = await canvasPicture(page);
   assert.equal(`${resized.width}x${resized.height}`, '400x300');
   compare(resized, linux('resized'), 'web-resized');

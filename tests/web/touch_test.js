@@ -400,6 +400,9 @@ test('the page on a phone in headless Chromium\'s device emulation', async (t) =
   try {
     browser = await launchBrowser('chromium');
     await runAll(t);
+    // Nor on a phone does the page breach its Content-Security-Policy.
+    assert.deepEqual(server.policyReports.map((r) => `${r['document-uri']}: ${r['violated-directive']} refused ` +
+      `${r['blocked-uri']}`), [], 'breaches of the page\'s Content-Security-Policy');
   } finally {
     if (browser) await browser.close();
     await server.close();

@@ -115,11 +115,11 @@ const lossMessageScript = `(() => {
 })()`;
 
 async function expectLossMessage(page, where) {
-  await page.waitFor(`${lossMessageScript}.count > 0`, 10000, `the loss's message (${where})`);
+  await page.waitFor(`${lossMessageScript}.count > 0`, 30000, `the loss's message (${where})`);
   // In view once the page has scrolled to it (after full screen has ended,
   // say); what is wrong is told below.
   await page.waitFor(`(({ count, inView, withTheFocus }) => count === 1 && inView && withTheFocus)(` +
-    `${lossMessageScript})`, 5000, `the loss's message in view (${where})`).catch(() => {});
+    `${lossMessageScript})`, 30000, `the loss's message in view (${where})`).catch(() => {});
   const message = await page.evaluate(lossMessageScript);
   assert.equal(message.count, 1, `${where}: the loss is said ${message.count} times`);
   assert.ok(message.inView, `${where}: the loss's message is out of view`);
@@ -158,7 +158,7 @@ async function lostWindowColumns(page, { size }) {
 
   if (size) {
     await applySize(page, 400, 300);
-    await page.waitFor(`/400 × 300/.test(document.getElementById('velikost-napaka').textContent)`, 5000,
+    await page.waitFor(`/400 × 300/.test(document.getElementById('velikost-napaka').textContent)`, 30000,
       'the size taken to wait for the context');
     assert.match(await page.evaluate(`document.getElementById('velikost-napaka').textContent`), /ko .*vrne/);
     await page.evaluate(`document.getElementById('sprememba').textContent = ''`);
@@ -262,7 +262,7 @@ for (const r of dialogueRows) {
       await typeLine(page, answers[3]);
     } else {
       if (!r.asMade) {
-        await page.waitFor('!!Module.ctx', 10000, 'the window\'s context, made while the dialogue waits');
+        await page.waitFor('!!Module.ctx', 30000, 'the window\'s context, made while the dialogue waits');
         assert.equal(await page.evaluate(loseContext), true, 'the engine has no WEBGL_lose_context');
       }
       await expectLossMessage(page, `${r.row}, in the dialogue`);
@@ -292,7 +292,7 @@ check('lost at the first prompt and given back at the third: the first picture i
   const linux = await linuxPicturesOf('20 50 5 5');
   const page = await openProgram(t);
   await waitForState(page, states.waiting, 'the first prompt');
-  await page.waitFor('!!Module.ctx', 10000, 'the window\'s context');
+  await page.waitFor('!!Module.ctx', 30000, 'the window\'s context');
   assert.equal(await page.evaluate(loseContext), true);
   await expectLossMessage(page, 'prompt 1');
   await typeLine(page, answers[0]);
@@ -300,7 +300,7 @@ check('lost at the first prompt and given back at the third: the first picture i
   await page.waitFor(`document.getElementById('izpis').textContent.endsWith(${JSON.stringify(prompts[2])})`, 30000,
     'prompt 3');
   await page.evaluate(restoreContext);
-  await page.waitFor(`${lossMessageScript}.count === 0`, 10000, 'the loss\'s message gone with the context back');
+  await page.waitFor(`${lossMessageScript}.count === 0`, 30000, 'the loss\'s message gone with the context back');
   await typeLine(page, answers[2]);
   await typeLine(page, answers[3]);
   await waitForPicture(page);
@@ -346,11 +346,11 @@ check('full screen: lost and given back with the canvas alone on the screen, its
     return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
   })()`);
   await page.drag([button]);
-  await page.waitFor(`document.fullscreenElement === document.getElementById('platno')`, 10000, 'full screen');
+  await page.waitFor(`document.fullscreenElement === document.getElementById('platno')`, 30000, 'full screen');
   assert.equal(await page.evaluate(loseContext), true);
   // A canvas alone on the screen without its picture would say nothing:
   // full screen ends, and the message is beside the canvas.
-  await page.waitFor('!document.fullscreenElement', 10000, 'the end of full screen at the loss');
+  await page.waitFor('!document.fullscreenElement', 30000, 'the end of full screen at the loss');
   await expectLossMessage(page, 'full screen');
   const frames = await frameCount(page);
   await page.evaluate(`document.getElementById('platno').focus()`);
@@ -431,7 +431,7 @@ check('given back without memory for the shaft: said so, never that the picture 
   await page.waitFor(`/ni bilo mogoče narisati/.test(document.getElementById('kontekst').textContent)`, 30000,
     'the word that the picture could not be drawn again');
   assert.match(await page.evaluate(`document.getElementById('kontekst').textContent`), /naložite/);
-  await page.waitFor(`Number(document.body.dataset.slike) > ${frames}`, 10000, 'a frame with the context back');
+  await page.waitFor(`Number(document.body.dataset.slike) > ${frames}`, 30000, 'a frame with the context back');
   await page.evaluate(twoFrames);
   assert.doesNotMatch(await statusText(page), /spet na voljo: slika/, 'the page says the picture is back');
   assert.match(await consoleText(page, 'napake'), /ni dovolj pomnilnika/);

@@ -2,11 +2,13 @@
 // The window's part of the page, in each engine: a drag turns
 // the shaft and the wheel or a pinch scales it, each step one of the
 // program's own keys, so that the pictures are the Linux program's after
-// those keys, and the status says what the gesture did; "Ponastavi pogled"
+// those keys, and the status says what the gesture did (a turn as its
+// angle, back as well as forwards); "Ponastavi pogled"
 // gives back the first picture at the present size; full screen shows the
 // canvas alone; Enter in a size field applies the size; Escape on a key's
 // button gives the keys back to the canvas; the saved picture's name has the
-// values as typed and tells views apart; the buttons' words are spelt with
+// values as typed and tells views apart, a run of a turning key counted
+// modulo a full turn; the buttons' words are spelt with
 // č and š.
 //
 // Run by scripts/test-web.sh, with the settings of page_kit.js.
@@ -28,7 +30,7 @@ const canvasCentre = (page) => page.evaluate(`(() => {
 const status = (page) => page.evaluate(`document.getElementById('sprememba').textContent`);
 async function waitForStatus(page, text) {
   try {
-    await page.waitFor(`document.getElementById('sprememba').textContent === ${JSON.stringify(text)}`, 10000,
+    await page.waitFor(`document.getElementById('sprememba').textContent === ${JSON.stringify(text)}`, 30000,
       `the status "${text}"`);
   } catch (error) {
     assert.equal(await status(page), text, error.message);
@@ -52,9 +54,9 @@ check('a drag turns and the wheel scales by the program\'s own keys, as they cha
   const steps = [
     // A drag of 60 pixels to the right: two steps of 24, the rest kept.
     { name: 'a drag to the right', act: () => page.drag([c, { x: c.x + 30, y: c.y }, { x: c.x + 60, y: c.y }]),
-      picture: forwards('key-2'), said: 'Vlečenje: 2 × V (rotacija okrog y osi)' },
+      picture: forwards('key-2'), said: 'Vlečenje: rotacija okrog y osi za +20°' },
     { name: 'a drag up', act: () => page.drag([c, { x: c.x, y: c.y - 30 }]),
-      picture: forwards('key-3'), said: 'Vlečenje: C (rotacija okrog x osi)' },
+      picture: forwards('key-3'), said: 'Vlečenje: rotacija okrog x osi za +10°' },
     { name: 'the wheel turned away', act: () => page.wheel(c, -40),
       picture: forwards('key-4'), said: 'Kolešček: P (povečava)' },
   ];
@@ -76,8 +78,8 @@ check('a drag turns and the wheel scales by the program\'s own keys, as they cha
     assert.deepEqual(scrolledNow, scrolled, 'the wheel scrolled the page');
   }
 
-  // The other ways: a turn back is the key 35 times, the wheel towards the
-  // user shrinks. Against the page's own picture after the key's button
+  // The other ways: a turn back is the key 35 times, said as the turn it
+  // makes; the wheel towards the user shrinks. Against the page's own picture after the key's button
   // pressed 35 times (and M): the Linux program's pictures come one per key
   // that changes the picture, and past 180° two turns about y look alike.
   const reset = async () => {
@@ -100,7 +102,7 @@ check('a drag turns and the wheel scales by the program\'s own keys, as they cha
   frames = await frameCount(page);
   await page.drag([c, { x: c.x - 30, y: c.y }]);
   await waitForPicture(page, frames + 1);
-  await waitForStatus(page, `Vlečenje: ${turnBack} × V (rotacija okrog y osi)`);
+  await waitForStatus(page, 'Vlečenje: rotacija okrog y osi za −10°');
   frames = await frameCount(page);
   await page.wheel(c, 40);
   await waitForPicture(page, frames + 1);
@@ -195,7 +197,7 @@ check('"Celoten zaslon" shows the canvas alone, with its picture and keys', asyn
   })()`);
   await page.drag([button]);
   await page.waitFor(`document.fullscreenElement === document.getElementById('platno') && ` +
-    `document.activeElement === document.getElementById('platno')`, 10000, 'the canvas alone on the screen');
+    `document.activeElement === document.getElementById('platno')`, 30000, 'the canvas alone on the screen');
   const frames = await frameCount(page);
   await page.pressKey('z');
   await waitForPicture(page, frames + 1);
@@ -209,9 +211,9 @@ check('"Celoten zaslon" shows the canvas alone, with its picture and keys', asyn
   } catch (error) {
     t.diagnostic(`${engineName()}: the driver's Escape does not reach the browser's full screen; left by the API`);
     await page.evaluate('document.exitFullscreen().then(() => true)');
-    await page.waitFor('!document.fullscreenElement', 10000, 'the end of full screen');
+    await page.waitFor('!document.fullscreenElement', 30000, 'the end of full screen');
   }
-  await page.waitFor(`document.getElementById('platno').getBoundingClientRect().width === 500`, 10000,
+  await page.waitFor(`document.getElementById('platno').getBoundingClientRect().width === 500`, 30000,
     'the canvas back in the page at its size');
 });
 
@@ -237,6 +239,45 @@ check('the saved picture is named after the values as typed and the view\'s keys
       assert.equal((await savedPicture(page)).name, c.name);
     });
   }
+  // A run of a turning key counts its turns modulo a full turn (36 of 10°),
+  // and a run of whole turns leaves no trace: pressed on the key's buttons.
+  const pressed = [
+    { presses: [['v', 72]], name: 'navojna-gred_20_50_5_5.png' },
+    { presses: [['c', 1], ['v', 36], ['c', 1]], name: 'navojna-gred_20_50_5_5_C2.png' },
+    { presses: [['v', 37], ['p', 1]], name: 'navojna-gred_20_50_5_5_VP.png' },
+    { presses: [['v', 70]], name: 'navojna-gred_20_50_5_5_V34.png' },
+  ];
+  for (const c of pressed) {
+    await t.test(c.presses.map(([key, times]) => `${times} × ${key}`).join(', '), async (tt) => {
+      const page = await openProgram(tt, '?odgovori=20+50+5+5');
+      await waitForPicture(page);
+      await page.evaluate(`(() => {
+        for (const [letter, times] of ${JSON.stringify(c.presses)}) {
+          const button = document.querySelector('#tipke button[data-tipka="' + letter + '"]');
+          for (let i = 0; i < times; i++) button.click();
+        }
+        return true;
+      })()`);
+      await waitForPicture(page, 2);
+      assert.equal((await savedPicture(page)).name, c.name);
+    });
+  }
+  // A drag of 60 pixels to the left and one there and back, by the pointer.
+  await t.test('drags back, and there and back', async (tt) => {
+    const page = await openProgram(tt, '?odgovori=20+50+5+5');
+    await waitForPicture(page);
+    const c = await canvasCentre(page);
+    let frames = await frameCount(page);
+    await page.drag([c, { x: c.x - 30, y: c.y }, { x: c.x - 60, y: c.y }]);
+    await waitForPicture(page, frames + 1);
+    await waitForStatus(page, 'Vlečenje: rotacija okrog y osi za −20°');
+    assert.equal((await savedPicture(page)).name, 'navojna-gred_20_50_5_5_V34.png');
+    frames = await frameCount(page);
+    await page.drag([c, { x: c.x + 50, y: c.y }, { x: c.x - 1, y: c.y }]);
+    await waitForPicture(page, frames + 1);
+    await waitForStatus(page, 'Vlečenje: rotacija okrog y osi za 0°');
+    assert.equal((await savedPicture(page)).name, 'navojna-gred_20_50_5_5_V34.png');
+  });
   // A resize fits the view again: the name is the first view's.
   const page = await openProgram(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);

@@ -13,13 +13,16 @@ var pageCanvas = (function() {
   var cssSize = { width: 0, height: 0 };
   var landscapePhone = window.matchMedia('(orientation: landscape) and (max-height: 500px) and (min-width: 480px)');
 
-  // The program's side, or as wide as the screen leaves it; on a phone on its
-  // side, as high as the screen, with the buttons beside it. 0 where the
-  // layout leaves no room at all (a view that is being resized, say): a
-  // window of one pixel is nothing to refit to.
+  // The program's side, or as wide as the screen leaves it, and no higher
+  // than the view, so that the whole picture is seen at once: on a phone on
+  // its side as high as the screen, with the buttons beside it, and at a zoom
+  // of 400 % (1280 x 1024 is 320 x 256 CSS pixels) with room beside it for
+  // the wheel to scroll the page. 0 where the layout leaves no room at all (a
+  // view that is being resized, say): a window of one pixel is nothing to
+  // refit to.
   function fittedSide() {
-    var side = Math.min(windowSide, Math.floor(windowPart.clientWidth));
-    if (landscapePhone.matches) side = Math.min(side, Math.floor(window.innerHeight - 16));
+    var side = Math.min(windowSide, Math.floor(windowPart.clientWidth),
+                        Math.floor(document.documentElement.clientHeight - 16));
     return Math.max(0, side);
   }
   function pixels(css) { return Math.max(1, Math.round(css * (window.devicePixelRatio || 1))); }

@@ -4,14 +4,15 @@
 // Gestures on the canvas, each step one of the program's own keys. A drag
 // turns the shaft and the wheel or a pinch scales it, by the window's keys
 // sent as the buttons send them: a picture made by gestures is one that the
-// keys make too, on a desktop as here. The keys turn one way only, 10° at a
-// time; a drag the other way sends the key 35 times, the same as a turn of
-// -10°. The page does not scroll or zoom for a gesture on the canvas.
+// keys make too, on a desktop as here. The keys turn one way only, a step
+// (10°) at a time; a drag the other way sends the key once less than a full
+// turn of steps (35 times), the same as a turn of one step back, and the
+// status says the angle it makes. The page does not scroll or zoom for a
+// gesture on the canvas.
 var pageGestures = (function() {
   var canvas = pageCanvas.canvas;
-  var dragStep = 24; // CSS pixels of a drag for one step of 10°
+  var dragStep = 24; // CSS pixels of a drag for one turning step
   var wheelStep = 40; // pixels of the wheel for one step of scale
-  var backwards = Math.round(360 / 10) - 1; // key presses that turn by one step back
   var pointers = new Map(); // a pointer on the canvas: where it was at its last step
   var pinchDistance = 0;
   var wheelTravel = 0;
@@ -27,6 +28,11 @@ var pageGestures = (function() {
   }
   function repeatKey(letter, times) {
     for (var i = 0; i < times; i++) pageKeys.sendWindowKey(letter);
+  }
+  // A turning key's steps, forwards or (negative) back.
+  function turn(letter, steps) {
+    var backwards = pageStatus.stepsInAFullTurn(letter) - 1; // presses that turn by one step back
+    if (backwards > 0) repeatKey(letter, steps > 0 ? steps : -steps * backwards);
   }
   function distance() {
     var points = Array.from(pointers.values());
@@ -51,8 +57,8 @@ var pageGestures = (function() {
       at.x += across * dragStep;
       at.y -= up * dragStep;
       gestureSteps('Vlečenje', function() {
-        repeatKey('V', across > 0 ? across : -across * backwards);
-        repeatKey('C', up > 0 ? up : -up * backwards);
+        turn('V', across);
+        turn('C', up);
       });
       return;
     }

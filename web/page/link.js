@@ -14,19 +14,19 @@ var pageLink = (function() {
 
   // An answer in a link longer than the program reads of an answer cannot be
   // read, and would keep the page busy for minutes before the program said
-  // so: such a link is refused before its first line is sent. The length is
-  // the program's (its dialogue's), in the bytes it reads; an answer is what
-  // stands between the blanks that the read skips.
+  // so: such a link is refused before its first line is sent. The program
+  // itself says whether its dialogue meets one, reading the link's lines as
+  // its input (a line end between two) by its own rules; the length is its
+  // own, in the bytes it reads.
   function refuseALongLink() {
     linkChecked = true;
+    if (!linkLines.length) return;
     var longest = Module._pageLongestAnswer();
-    var encoder = new TextEncoder();
-    var tooLong = linkLines.some(function(line) {
-      return line.length >= longest / 3 && line.split(/[ \t\v\f\r]+/).some(function(answer) {
-        return answer.length >= longest / 3 && encoder.encode(answer).length >= longest;
-      });
-    });
-    if (!tooLong) return;
+    var text = new TextEncoder().encode(linkLines.join('\n'));
+    if (text.length <= longest) return; // no answer in it is longer
+    var room = Module._pageLinkText(text.length); // first: the memory may grow for it
+    Module.HEAPU8.set(text, room);
+    if (!Module._pageLinkAnswerTooLong()) return;
     linkLines = [];
     linkEnds = false;
     linkProblem.textContent = 'Povezava ni uporabljena: odgovor v njej je daljši, kot ga program prebere (' +

@@ -42,11 +42,11 @@ var pageHooks = (function() {
       if (pageContext.lost()) windowWithoutPicture();
       pageConsole.showNewest(); // the layout may have changed the console's height
     },
-    // The report and key help stand in the console, and a message where the
-    // picture would be.
+    onNoWebGL: pageStatus.sayNoWebGL,
+    // The report and key help stand in the console, and the message stays.
     onNoWindow: function() {
       pageConsole.closeInput();
-      document.getElementById('brez-webgl').hidden = false;
+      pageStatus.sayNoWebGL();
       pageLink.share();
       pageConsole.dialogueOver();
       pageStatus.state(pageStates.noWindow);

@@ -7,8 +7,21 @@
 var pagePicture = (function() {
   var canvas = pageCanvas.canvas;
   var values = [];
-  var viewSteps = ''; // the window keys since the view was last fitted
+  // The window keys since the view was last fitted, as runs of one key: its
+  // letter and count. A turning key's run counts modulo a full turn, and a
+  // run of whole turns, which changes nothing, is no run: a C after it joins
+  // the C before.
+  var viewSteps = [];
   var saveAfterDrawing = false;
+
+  function stepTaken(letter) {
+    var last = viewSteps[viewSteps.length - 1];
+    if (!last || last.letter !== letter) viewSteps.push(last = { letter: letter, count: 0 });
+    last.count++;
+    var fullTurn = pageStatus.stepsInAFullTurn(letter);
+    if (fullTurn) last.count %= fullTurn;
+    if (!last.count) viewSteps.pop();
+  }
 
   function nameThePicture(shaftValues) {
     values = shaftValues.split('\t');
@@ -20,7 +33,7 @@ var pagePicture = (function() {
   // value's text is a number's; any other character would be one that no
   // file name wants.
   function pictureName() {
-    var steps = viewSteps.replace(/(.)\1+/g, function(run) { return run[0] + run.length; });
+    var steps = viewSteps.map(function(run) { return run.letter + (run.count > 1 ? run.count : ''); }).join('');
     var parts = values.map(function(value) { return value.replace(/[^0-9A-Za-z.+-]/g, '_'); });
     if (steps) parts.push(steps);
     return 'navojna-gred_' + parts.join('_') + '.png';
@@ -54,8 +67,8 @@ var pagePicture = (function() {
 
   return {
     name: nameThePicture,
-    stepTaken: function(letter) { viewSteps += letter; },
-    viewFitted: function() { viewSteps = ''; },
+    stepTaken: stepTaken,
+    viewFitted: function() { viewSteps = []; },
     frameDrawn: frameDrawn,
     cancelSave: function() { saveAfterDrawing = false; },
     listen: listen,

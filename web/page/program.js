@@ -36,7 +36,11 @@ var pageProgram = (function() {
     unpacked('program-js').then(function(text) {
       var script = document.createElement('script');
       script.textContent = new TextDecoder().decode(text);
-      document.body.appendChild(script);
+      document.body.appendChild(script); // run at once, unless the browser refuses it
+      // The script puts the program's calls on Module as it runs.
+      if (typeof Module.sendLine !== 'function') {
+        notStarted('brskalnik ni izvedel njegovega skripta (morda ga ne dovolijo varnostna pravila strani).');
+      }
     }, function(error) {
       notStarted('stran je poškodovana (' + error + ').');
     });

@@ -10,7 +10,8 @@ var pageWindowKeys = (function() {
     // button leaves the focus there, to press it again.
     if (event.detail > 0) pageCanvas.canvas.focus({ preventScroll: true });
   }
-  // table: a line per key, the letter, a tab, what it does.
+  // table: a line per key, the letter, a tab, what it does, and for a turn a
+  // tab and its step in degrees.
   function makeButtons(table) {
     var group = document.getElementById('tipke');
     group.textContent = '';
@@ -18,7 +19,7 @@ var pageWindowKeys = (function() {
       if (!line) return;
       var parts = line.split('\t');
       var letter = parts[0];
-      pageStatus.knowKey(letter, parts[1]);
+      pageStatus.knowKey(letter, parts[1], Number(parts[2]) || 0);
       var button = document.createElement('button');
       button.type = 'button';
       button.dataset.tipka = letter.toLowerCase();

@@ -162,6 +162,15 @@ async function launchChromium({ webgl }) {
         const shot = await send('Page.captureScreenshot', { format: 'png' });
         return Buffer.from(shot.data, 'base64');
       },
+      // The page printed as the print dialogue's defaults print it, on A4
+      // (paper sizes in inches, margins of 1 cm): a PDF.
+      async print() {
+        const { data } = await send('Page.printToPDF', {
+          paperWidth: 21 / 2.54, paperHeight: 29.7 / 2.54, marginTop: 1 / 2.54, marginBottom: 1 / 2.54,
+          marginLeft: 1 / 2.54, marginRight: 1 / 2.54, printBackground: false,
+        }, 60000);
+        return Buffer.from(data, 'base64');
+      },
       async exceptions() {
         return [...exceptions];
       },

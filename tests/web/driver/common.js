@@ -189,7 +189,7 @@ function commonPage(page) {
       `the page's viewport at ${width}x${height}`);
     await page.evaluate(drawnViewportScript);
   };
-  page.waitFor = async (expression, ms = 20000, what = expression) => {
+  page.waitFor = async (expression, ms = 30000, what = expression) => {
     const result = await page.evaluate(waitScript(expression, ms), ms + 5000);
     if (!result.met) throw new Error(`waited ${ms} ms for: ${what}`);
     return result.value;

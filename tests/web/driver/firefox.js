@@ -108,6 +108,14 @@ async function launchFirefox({ webgl }) {
         const shot = await connection.send('browsingContext.captureScreenshot', { context });
         return Buffer.from(shot.data, 'base64');
       },
+      // WebDriver BiDi's print, on A4 with margins of 1 cm: a PDF.
+      async print() {
+        const { data } = await connection.send('browsingContext.print', {
+          context, page: { width: 21, height: 29.7 }, margin: { top: 1, bottom: 1, left: 1, right: 1 },
+          background: false, shrinkToFit: true,
+        }, {}, 60000);
+        return Buffer.from(data, 'base64');
+      },
       async exceptions() {
         return [...exceptions];
       },

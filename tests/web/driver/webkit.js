@@ -115,15 +115,18 @@ async function launchWebKit({ webgl }) {
     };
     await use();
     // The viewport as the page reports it in a frame drawn after its window
-    // took the size of rect (WebDriver's), the page's own outer size; within
-    // the deadline.
-    const pageAtWindowSize = async (rect, deadline) => {
+    // took the size of rect (WebDriver's): once the page's own outer size is
+    // that, and, after a resize, its viewport is no longer the one before
+    // (the two reach the page apart); within the deadline.
+    const pageAtWindowSize = async (rect, before, deadline) => {
       for (;;) {
         const seen = await page.evaluate(drawnViewportScript);
-        if (seen.outerWidth === rect.width && seen.outerHeight === rect.height) return seen;
+        const taken = seen.outerWidth === rect.width && seen.outerHeight === rect.height &&
+          (!before || seen.width !== before.width || seen.height !== before.height);
+        if (taken) return seen;
         if (Date.now() > deadline) {
-          throw new Error(`the page still has a window of ${seen.outerWidth}x${seen.outerHeight}, ` +
-            `WebKit gave it ${rect.width}x${rect.height}, ${viewportWaitMs} ms on`);
+          throw new Error(`the page still has a window of ${seen.outerWidth}x${seen.outerHeight} and a viewport ` +
+            `of ${seen.width}x${seen.height}, WebKit gave it ${rect.width}x${rect.height}, ${viewportWaitMs} ms on`);
         }
         // the next look is a frame later (drawnViewportScript waits for two)
       }
@@ -167,15 +170,18 @@ async function launchWebKit({ webgl }) {
         await use();
         const deadline = Date.now() + viewportWaitMs;
         let rect = await command('GET', 'window/rect');
-        for (let step = 0; ; step++) {
-          const inner = await pageAtWindowSize(rect, deadline);
-          if (inner.width === width && inner.height === height) return;
+        let inner = await pageAtWindowSize(rect, null, deadline);
+        for (let step = 0; inner.width !== width || inner.height !== height; step++) {
           // No window narrower than its toolbar: asked again, it stays as it is.
           if (step === 3) throw new Error(`the viewport is ${inner.width}x${inner.height}, not ${width}x${height}`);
-          rect = await command('POST', 'window/rect',
+          const given = await command('POST', 'window/rect',
             { width: rect.width + width - inner.width, height: rect.height + height - inner.height });
+          const resized = given.width !== rect.width || given.height !== rect.height;
+          inner = await pageAtWindowSize(given, resized ? inner : null, deadline);
+          rect = given;
         }
       },
+
       // WebKit's element screenshot puts the WebGL layer in the wrong place:
       // the canvas is cut out of the viewport's picture instead.
       async canvasPicture(selector) {
@@ -187,6 +193,15 @@ async function launchWebKit({ webgl }) {
       async screenshot() {
         await use();
         return Buffer.from(await command('GET', 'screenshot'), 'base64');
+      },
+      // WebDriver's Print Page, on A4 with margins of 1 cm: a PDF.
+      async print() {
+        await use();
+        const data = await command('POST', 'print', {
+          page: { width: 21, height: 29.7 }, margin: { top: 1, bottom: 1, left: 1, right: 1 },
+          background: false, shrinkToFit: true,
+        }, 60000);
+        return Buffer.from(data, 'base64');
       },
       async exceptions() {
         return page.evaluate('window.__navojnaErrors || []');
