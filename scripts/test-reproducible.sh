@@ -41,7 +41,7 @@ if [ -n "$(git status --porcelain --untracked-files=normal)" ]; then
     git status --short >&2
     exit 1
 fi
-locale -a 2>/dev/null | grep -qx 'sl_SI.utf8' || localedef -i sl_SI -f UTF-8 sl_SI.UTF-8
+make_test_locale # the second build's locale
 
 declare scratch # set by new_temp_dir
 new_temp_dir scratch
@@ -78,6 +78,7 @@ first_took=$((SECONDS - started))
 echo "Second build, in $second: umask 002, TZ=Pacific/Kiritimati, LC_ALL=sl_SI.UTF-8"
 (umask 002 && mkdir -p "$(dirname "$second")" && git clone -q --no-hardlinks "$PWD" "$second" &&
     git -C "$second" checkout -q --detach "$(git rev-parse HEAD)")
+make_test_locale # again: an install during the first build may have dropped it
 started=$SECONDS
 build_all "$second" 002 Pacific/Kiritimati sl_SI.UTF-8
 echo "The builds took $first_took s here and $((SECONDS - started)) s in the clone"

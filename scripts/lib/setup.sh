@@ -193,8 +193,8 @@ use_test_display() {
 }
 
 # make_test_locale: the terminal and end-to-end tests also run the program in
-# a locale with a decimal comma, sl_SI.UTF-8, which a fresh machine has not
-# generated. It is listed in /etc/locale.gen as well as generated: the
+# a locale with a decimal comma, sl_SI.UTF-8, and the second build of
+# test-reproducible.sh builds in it; a fresh machine has not generated it. It is listed in /etc/locale.gen as well as generated: the
 # locales package and locale-gen, run by a later install, rebuild the locale
 # archive from that list alone and drop every locale it does not name. Called
 # again right before the tests that need it, in case one did so in between.

@@ -10,6 +10,7 @@
 #include "support/transcript.h"
 #include "support/viewer_process.h"
 #include "tools/picture.h"
+#include "tools/wait_until.h"
 #include "tools/xwindow.h"
 
 #include <X11/Xatom.h>
@@ -174,6 +175,9 @@ TEST(OwnServer, NoWindowOfAnyTitleIsViewableWhileAPromptWaits) {
     }
     const Window window = waitForWindow(display, title, waitMs);
     EXPECT_NE(window, 0u) << "no window after the answers";
+    // The window has its title before it is mapped: wait for the map, then
+    // see that it is the only viewable window.
+    waitUntil([&] { return !viewableWindows(display, anyWindow).empty(); }, waitMs);
     EXPECT_EQ(viewableWindows(display, anyWindow), std::vector<Window>{window});
     if (window != 0) {
         requestClose(display, window);

@@ -40,9 +40,9 @@
 //              reset); the status says that the picture is back only once it
 //              is, and keys go on from there
 //
-// The dialogue rows take every column; the window rows take those that a
-// person there has (no size or reset in full screen; a key held is the key
-// column). One row more is given back while the dialogue still runs, and one
+// The dialogue rows and the picture take every column; full screen and a
+// key held take the loss, a key and the restore, with the picture that the
+// keys before the loss made. One row more is given back while the dialogue still runs, and one
 // is given back without memory for the shaft's buffers: the page says so
 // and never that the picture is back.
 //
@@ -308,10 +308,11 @@ check('lost at the first prompt and given back at the third: the first picture i
   await noExceptions(page);
 });
 
-// The rows of the window: lost with the picture shown, in full screen and
-// with a key held; given back, the picture is the one the keys had made.
-check('picture: lost after a key, never stuck while gone, and given back as it was', async (t) => {
-  const linux = await linuxPicturesOf('20 50 5 5', { keys: 'cc' });
+// The rows of the window: lost with the picture shown (given back at the
+// size chosen meanwhile), in full screen and with a key held (given back as
+// the keys before the loss made it).
+check('picture: lost after a key, never stuck while gone, and given back at the size chosen meanwhile', async (t) => {
+  const linux = await linuxPicturesOf('20 50 5 5', { keys: 'c', args: ['-geometry', '400x300'] });
   const page = await openProgram(t, query);
   await waitForPicture(page);
   await page.evaluate(`document.getElementById('platno').focus()`);
@@ -319,13 +320,14 @@ check('picture: lost after a key, never stuck while gone, and given back as it w
   await waitForPicture(page, 2);
   assert.equal(await page.evaluate(loseContext), true, 'the engine has no WEBGL_lose_context');
   await expectLossMessage(page, 'picture');
-  await lostWindowColumns(page, { size: false });
+  await lostWindowColumns(page, { size: true });
   await page.evaluate(`document.getElementById('platno').focus()`);
-  await restoredColumns(page, linux('key-1'), 'context-picture-restored');
+  // The size fits the view again: the first picture at that size.
+  await restoredColumns(page, linux('first'), 'context-picture-restored');
   const frames = await frameCount(page);
   await page.pressKey('c');
   await waitForPicture(page, frames + 1);
-  compare(await canvasPicture(page), linux('key-2'), 'context-picture-key');
+  compare(await savedPictureQuietly(page), linux('key-1'), 'context-picture-key');
   await startAgainColumn(page);
   await noExceptions(page);
 });
