@@ -193,7 +193,8 @@ check('words in controls break between words, never inside one, on a phone eithe
       await waitForPicture(page);
       await page.waitFor(`document.getElementById('platno').getBoundingClientRect().right <= ${width}`, 30000,
         'the canvas within the view');
-      await page.evaluate('new Promise((resolve) => setTimeout(() => requestAnimationFrame(resolve), 300))');
+      await page.waitFor('pageSize.settled()', 30000, 'the size fitted to the view');
+      await page.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
       assert.deepEqual(await page.evaluate(brokenWords), [], 'a word broken');
       assert.deepEqual(await page.evaluate(layoutProblems(width)), [], 'the layout');
     });
@@ -357,7 +358,8 @@ check('axe-core with every rule, AAA included, finds nothing in any state of the
   const without = await plain.newPage(); // closed with its browser
   await without.goto(`${serverUrl()}${pageName}`);
   await waitForState(without, states.waiting, 'the first read without WebGL');
-  await without.evaluate('new Promise((resolve) => setTimeout(() => requestAnimationFrame(resolve), 500))');
+  await without.waitFor(`!document.getElementById('brez-webgl').hidden`, 30000, 'the message without WebGL');
+  await without.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
   assert.deepEqual(await allAxeRules(without), [], 'without WebGL, at the first prompt');
   for (const line of ['20', '50', '5', '5']) await typeLine(without, line);
   await without.waitFor(stateIs(states.noWindow), 30000, 'the end of the dialogue without WebGL');

@@ -77,9 +77,20 @@ var pageSize = (function() {
   // window is, once the size has settled (a screenshot of the whole page
   // resizes the view for a moment), and only when the buffer would change.
   var refit = null;
+  var refittedView = currentView(); // the view the size was last fitted to
+  function currentView() {
+    return window.innerWidth + 'x' + window.innerHeight + '@' + (window.devicePixelRatio || 1);
+  }
+  // Whether the size has been fitted to the view as it is now, with no refit
+  // waiting: a sign for whoever measures the page's layout.
+  function settled() {
+    return refit === null && refittedView === currentView();
+  }
   function refitSoon() {
     clearTimeout(refit);
     refit = setTimeout(function() {
+      refit = null;
+      refittedView = currentView();
       if (!pageCanvas.shown() || !Module.resizeWindow || pageContext.lost() || pageCanvas.fullScreenNow()) return;
       var size = chosen;
       if (!size) {
@@ -114,5 +125,5 @@ var pageSize = (function() {
     watchPixelRatio();
   }
 
-  return { show: show, apply: apply, refitSoon: refitSoon, listen: listen };
+  return { show: show, apply: apply, refitSoon: refitSoon, settled: settled, listen: listen };
 })();
