@@ -145,7 +145,19 @@ function applySize(page, width, height) {
   })()`);
 }
 
+// Clicks the page's control of that id by the pointer, as a user does (the
+// Fullscreen API, for one, wants a real click), once it is scrolled into view.
+async function clickByPointer(page, id) {
+  const centre = await page.evaluate(`(() => {
+    const b = document.getElementById(${JSON.stringify(id)});
+    b.scrollIntoView({ block: 'center' });
+    const r = b.getBoundingClientRect();
+    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
+  })()`);
+  await page.drag([centre]);
+}
+
 module.exports = {
-  applySize, axeViolations, checkList, consoleText, consoleTextScript, frameCount, linuxPicturesOf, pageName,
+  applySize, axeViolations, clickByPointer, checkList, consoleText, consoleTextScript, frameCount, linuxPicturesOf, pageName,
   requireSettings, run, savedPicture, settings, stateIs, stateOf, states, waitForPicture, waitForState,
 };

@@ -28,6 +28,7 @@ const os = require('node:os');
 const path = require('node:path');
 
 const { connect, findProgram, startProcess, versionOf } = require('./driver/common.js');
+const { writeFirefoxProfile } = require('./driver/firefox.js');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -291,27 +292,17 @@ async function openChromium(url, webgl, { env, profile }) {
 
 async function openFirefox(url, webgl, { env, profile }) {
   const program = findProgram('NAVOJNA_FIREFOX', ['firefox-esr', 'firefox'], 'Debian package firefox-esr');
-  const prefs = {
+  // The tests' profile, with the screen reader's access and no page of
+  // Firefox's own that Orca would read.
+  writeFirefoxProfile(profile, webgl, {
     'accessibility.force_disabled': 0,
-    'browser.shell.checkDefaultBrowser': false,
-    'browser.startup.homepage_override.mstone': 'ignore',
     'startup.homepage_welcome_url': '',
     'startup.homepage_welcome_url.additional': '',
-    'browser.aboutwelcome.enabled': false,
     'browser.newtabpage.enabled': false,
     'browser.startup.page': 0,
-    'datareporting.policy.dataSubmissionEnabled': false,
     'datareporting.policy.firstRunURL': '',
-    'toolkit.telemetry.reportingpolicy.firstRun': false,
-    'app.update.disabledForTesting': true,
     'browser.translations.enable': false,
-    'layout.css.devPixelsPerPx': '1.0',
-    'network.standard-url.max-length': 4 * 1024 * 1024,
-    'webgl.disabled': !webgl,
-    'webgl.force-enabled': webgl,
-  };
-  fs.writeFileSync(path.join(profile, 'user.js'),
-    Object.entries(prefs).map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(''));
+  });
   const args = ['--no-remote', '--profile', profile, '--remote-debugging-port', '0', '--width', '1500', '--height', '1150',
     url];
   const browser = startProcess(program, args, profile, env);

@@ -55,7 +55,7 @@ const {
   typeLine, variantUrl,
 } = require('./every_engine.js');
 const {
-  applySize, consoleText, frameCount, linuxPicturesOf, savedPicture, stateIs, states, waitForPicture, waitForState,
+  applySize, clickByPointer, consoleText, frameCount, linuxPicturesOf, savedPicture, stateIs, states, waitForPicture, waitForState,
 } = require('./page_kit.js');
 
 const { check, inEveryEngine } = engineChecks();
@@ -339,13 +339,7 @@ check('full screen: lost and given back with the canvas alone on the screen, its
   await page.evaluate(`document.getElementById('platno').focus()`);
   await page.pressKey('c');
   await waitForPicture(page, 2);
-  const button = await page.evaluate(`(() => {
-    const b = document.getElementById('celozaslon');
-    b.scrollIntoView({ block: 'center' });
-    const r = b.getBoundingClientRect();
-    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
-  })()`);
-  await page.drag([button]);
+  await clickByPointer(page, 'celozaslon');
   await page.waitFor(`document.fullscreenElement === document.getElementById('platno')`, 30000, 'full screen');
   assert.equal(await page.evaluate(loseContext), true);
   // A canvas alone on the screen without its picture would say nothing:

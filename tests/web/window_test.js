@@ -16,7 +16,7 @@
 const assert = require('node:assert/strict');
 
 const { canvasPicture, compare, engineChecks, engineName, noExceptions, openProgram } = require('./every_engine.js');
-const { applySize, frameCount, linuxPicturesOf, savedPicture, waitForPicture } = require('./page_kit.js');
+const { applySize, clickByPointer, frameCount, linuxPicturesOf, savedPicture, waitForPicture } = require('./page_kit.js');
 
 const { check, inEveryEngine } = engineChecks();
 
@@ -188,14 +188,7 @@ check('Enter in a size field applies the size, and Escape on a key\'s button giv
 check('"Celoten zaslon" shows the canvas alone, with its picture and keys', async (t) => {
   const page = await openProgram(t, '?odgovori=20+50+5+5');
   await waitForPicture(page);
-  // A click of the pointer, as a user's: the Fullscreen API wants one.
-  const button = await page.evaluate(`(() => {
-    const b = document.getElementById('celozaslon');
-    b.scrollIntoView({ block: 'center' });
-    const r = b.getBoundingClientRect();
-    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
-  })()`);
-  await page.drag([button]);
+  await clickByPointer(page, 'celozaslon'); // the Fullscreen API wants a click
   await page.waitFor(`document.fullscreenElement === document.getElementById('platno') && ` +
     `document.activeElement === document.getElementById('platno')`, 30000, 'the canvas alone on the screen');
   const frames = await frameCount(page);

@@ -16,10 +16,9 @@ function bidiValue(remote) {
   throw new Error(`an unexpected ${remote.type} from the page`);
 }
 
-async function launchFirefox({ webgl }) {
-  const program = findProgram('NAVOJNA_FIREFOX', ['firefox-esr', 'firefox'], 'Debian package firefox-esr');
-  if (!process.env.DISPLAY) throw new Error('Firefox draws WebGL only with an X display: DISPLAY is not set');
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-firefox-'));
+// The settings of a profile of the tests': no first-run pages, the page's
+// long links, WebGL as asked. Extra settings go on top.
+function writeFirefoxProfile(profile, webgl, extra = {}) {
   const prefs = {
     'browser.shell.checkDefaultBrowser': false,
     'browser.startup.homepage_override.mstone': 'ignore',
@@ -36,9 +35,17 @@ async function launchFirefox({ webgl }) {
     'webgl.disabled': !webgl,
     // Mesa's software renderer is on Firefox's list of drivers it distrusts.
     'webgl.force-enabled': webgl,
+    ...extra,
   };
   fs.writeFileSync(path.join(profile, 'user.js'),
     Object.entries(prefs).map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(''));
+}
+
+async function launchFirefox({ webgl }) {
+  const program = findProgram('NAVOJNA_FIREFOX', ['firefox-esr', 'firefox'], 'Debian package firefox-esr');
+  if (!process.env.DISPLAY) throw new Error('Firefox draws WebGL only with an X display: DISPLAY is not set');
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'navojna-firefox-'));
+  writeFirefoxProfile(profile, webgl);
   const args = ['--headless', '--no-remote', '--profile', profile, '--remote-debugging-port', '0',
     '--width', '1280', '--height', '900', 'about:blank'];
   const env = { ...process.env, MOZ_CRASHREPORTER_DISABLE: '1' };
@@ -144,4 +151,4 @@ async function launchFirefox({ webgl }) {
   };
 }
 
-module.exports = { launchFirefox };
+module.exports = { launchFirefox, writeFirefoxProfile };
