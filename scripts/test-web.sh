@@ -68,4 +68,4 @@ done
 timeout 600 node --test tests/web/touch_test.js
 # The page heard through Orca in Firefox ESR and Chromium, on a desktop of its
 # own (an X server, the AT-SPI bus, openbox) on a session bus of its own.
-timeout 900 dbus-run-session -- node --test tests/web/screen_reader_test.js
+timeout 1800 dbus-run-session -- node --test tests/web/screen_reader_test.js

@@ -151,6 +151,9 @@ async function startDesktop() {
 
 // --- Orca and what it says -------------------------------------------------
 
+// How long an Orca waits for another test run's to end.
+const orcaTurnMs = 300000;
+
 async function startOrca(desktop) {
   const settingsDir = fs.mkdtempSync(path.join(desktop.dir, 'orca-'));
   fs.copyFileSync(path.join(__dirname, 'screen_reader', 'orca-customizations.py'),
@@ -158,9 +161,25 @@ async function startOrca(desktop) {
   const transcript = path.join(settingsDir, 'transcript.jsonl');
   const debugFile = path.join(settingsDir, 'debug.txt');
   fs.writeFileSync(transcript, '');
-  // The system's Python, whose pyatspi Orca needs (a python3 earlier on PATH may lack it).
-  const orca = startProcess('/usr/bin/python3', ['/usr/bin/orca', '--replace', '-u', settingsDir,
-    '--debug-file', debugFile], null, { ...desktop.env, NAVOJNA_ORCA_TRANSCRIPT: transcript });
+  // Orca will not start while another Orca of the same user runs, and with
+  // --replace it would stop that one, which may be the user's own screen
+  // reader. So it is started without it, and test runs side by side take
+  // turns: each Orca holds a lock of the user's from before it starts until
+  // it ends (the lock's descriptor is Orca's own, by exec). The system's
+  // Python, whose pyatspi Orca needs (a python3 earlier on PATH may lack it).
+  const lock = path.join(os.tmpdir(), `navojna-gred-orca-${process.getuid()}.lock`);
+  const orca = startProcess('/bin/bash', ['-c',
+    `exec 9>"$0" && flock -w ${orcaTurnMs / 1000} 9 || { echo "another test run's Orca held $0 too long" >&2; exit 75; }
+     echo 'the turn for Orca' >&2
+     exec "$@"`,
+    lock, '/usr/bin/python3', '/usr/bin/orca', '-u', settingsDir, '--debug-file', debugFile], null,
+  { ...desktop.env, NAVOJNA_ORCA_TRANSCRIPT: transcript });
+  try {
+    await orca.waitForOutput(/the turn for Orca/, orcaTurnMs + 10000, 'the turn for Orca');
+  } catch (e) {
+    await orca.end();
+    throw e;
+  }
 
   function entries() {
     return fs.readFileSync(transcript, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
