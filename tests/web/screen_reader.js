@@ -27,7 +27,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
-const { connect, findProgram, startProcess, versionOf } = require('./driver/common.js');
+const { connect, findProgram, startMs, startProcess, versionOf } = require('./driver/common.js');
 const { writeFirefoxProfile } = require('./driver/firefox.js');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -278,7 +278,7 @@ async function openChromium(url, webgl, { env, profile }) {
   const browser = startProcess(program, args, profile, env);
   let connection = null;
   try {
-    const [, endpoint] = await browser.waitForOutput(/DevTools listening on (ws:\/\/\S+)/, 30000, 'chromium starting');
+    const [, endpoint] = await browser.waitForOutput(/DevTools listening on (ws:\/\/\S+)/, startMs, 'chromium starting');
     connection = await connect(endpoint, 'chromium', (m) => m.error && m.error.message);
     const { targetInfos } = await connection.send('Target.getTargets');
     const target = targetInfos.find((t) => t.type === 'page');
@@ -327,7 +327,7 @@ async function openFirefox(url, webgl, { env, profile }) {
   const browser = startProcess(program, args, profile, env);
   let connection = null;
   try {
-    const [, endpoint] = await browser.waitForOutput(/WebDriver BiDi listening on (ws:\/\/\S+)/, 60000,
+    const [, endpoint] = await browser.waitForOutput(/WebDriver BiDi listening on (ws:\/\/\S+)/, startMs,
       'firefox starting');
     connection = await connect(`${endpoint}/session`, 'firefox', (m) => m.type === 'error' && `${m.error}: ${m.message}`);
     await connection.send('session.new', { capabilities: {} });
